@@ -1,0 +1,15 @@
+// The battle's drawing: ground, units, golem and arms, HUD, cursor, effects and covers.
+#pragma once
+
+struct BattleScene;
+
+struct Shake {
+    int x = 0;
+    int y = 0;
+};
+
+// Sets the golem's colour from dash, damage and repair, and copies it to the arms.
+void UpdateGolemTint(BattleScene& scene);
+// Two draws from the random generator, every frame.
+Shake ComputeShake(const BattleScene& scene);
+void DrawBattleScene(BattleScene& scene);

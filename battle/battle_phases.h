@@ -1,0 +1,13 @@
+// The battle's phases: start sequence, play, game over, result, fade-out.
+#pragma once
+
+struct BattleScene;
+struct InputState;
+
+// One frame: the phase's update, then effects, golem tint and drawing.
+void UpdateBattleScene(BattleScene& scene, const InputState& input);
+void UpdateBattleStart(BattleScene& scene);
+void UpdateBattlePlay(BattleScene& scene, const InputState& input);
+void UpdateBattleGameOver(BattleScene& scene);
+// Frees every unit that is Gone or has passed the bottom of the screen; objects, then troops.
+void RemoveGoneUnits(BattleScene& scene);

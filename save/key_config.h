@@ -1,0 +1,16 @@
+// The key configuration file Data/KeyConfig.dat: a count and that many key codes.
+#pragma once
+#include <cstdint>
+
+struct InputState;
+
+// Fills the key list from the file, or with the seven defaults (and writes them) when the
+// file cannot be read in full; then sets the scene mode to Title.
+void LoadKeyConfig(InputState& input);
+// 0 when the key list was replaced by the file's codes; -1 (list unchanged) when the file
+// cannot be opened or holds fewer bytes than it announces.
+int ReadKeyConfigFile(InputState& input, const char* name);
+// 0 when the count and every code were written, -1 otherwise.
+int WriteKeyConfigFile(const InputState& input, const char* name);
+void ResetKeyList(InputState& input);
+void AddKey(InputState& input, std::int32_t code);

@@ -1,0 +1,4 @@
+// Title scene loading.
+#include "title/title_scene.h"
+
+void LoadTitleScene([[maybe_unused]] TitleScene& scene) {}

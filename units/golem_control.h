@@ -1,0 +1,14 @@
+// Golem control: the aim, the two arms' state machines, punches and the dash.
+#pragma once
+
+struct BattleScene;
+struct GolemArm;
+struct InputState;
+
+void UpdateAim(BattleScene& scene);
+void EnterArmState(GolemArm& arm, int state);
+void ReadArmButtons(BattleScene& scene, const InputState& input);
+void ThrowPunch(GolemArm& arm, int mx, int my, BattleScene& scene);
+void UpdateArms(BattleScene& scene);
+void StartDash(BattleScene& scene);
+void UpdateDash(BattleScene& scene);

@@ -1,0 +1,23 @@
+// HitCircle and Body: the collision records of the golem, its fists and every field unit.
+#pragma once
+#include <cstdint>
+#include "app/sprite.h"
+
+struct HitCircle {
+    float centerX = 0.0f;     // offset from the owner's top-left corner to the centre, pixels
+    float centerY = 0.0f;
+    std::int32_t posX = 0;    // the owner's top-left corner, hundredths of a pixel
+    std::int32_t posY = 0;
+    int radius = 0;           // pixels
+    bool solid = false;       // takes part in hit tests only while set
+};
+
+struct Body {
+    Sprite sprite;
+    HitCircle hit;
+};
+
+// False unless both are solid; otherwise whole-pixel centres, d = trunc(hypot), d < ra + rb.
+bool CirclesOverlap(const HitCircle& a, const HitCircle& b);
+// Radians: the direction from b's centre to a's centre, on real centres.
+double AngleBetween(const HitCircle& a, const HitCircle& b);
