@@ -1,7 +1,4 @@
-// The program's entry point: runs the game.
+// The program's entry point: runs the game from the game folder (the working directory).
 #include "app/run_game.h"
 
-int main() {
-    RunGame();
-    return 0;
-}
+int main() { return RunGame(); }

@@ -1,6 +1,110 @@
 // Start-up, the frame loop with its scene switches, and shutdown.
 #include "app/run_game.h"
+#include <cstdio>
+#include <memory>
+#include "app/input_state.h"
+#include "battle/battle_phases.h"
+#include "battle/battle_scene.h"
+#include "platform/kit.h"
+#include "save/key_config.h"
+#include "title/title_draw.h"
+#include "title/title_scene.h"
+#include "title/title_update.h"
 
-void ApplyStartupSettings() {}
-void RunGame() { RunGame(RunHooks{}); }
-void RunGame([[maybe_unused]] const RunHooks& hooks) {}
+namespace {
+constexpr int kEscapeKey = 1;
+
+void UpdateTitle(TitleScene& title, const InputState& input) {
+    switch (title.state) {
+        case TitleState::Intro: UpdateTitleIntro(title, input); break;
+        case TitleState::Menu: UpdateTitleMenu(title, input); break;
+        case TitleState::Manual: UpdateTitleManual(title, input); break;
+        case TitleState::Leaving: UpdateTitleLeaving(title); break;
+        default: break;
+    }
+}
+
+std::unique_ptr<TitleScene> NewTitle() {
+    auto title = std::make_unique<TitleScene>();
+    LoadTitleScene(*title);
+    return title;
+}
+
+std::unique_ptr<BattleScene> NewBattle() {
+    auto battle = std::make_unique<BattleScene>();
+    LoadBattleScene(*battle);
+    return battle;
+}
+}  // namespace
+
+bool ApplyStartupSettings() {
+    SetWindowTitle("StoneStomp");
+    SetScreenMode(640, 480, 16, 60);
+    SetWindowScale(1.0, -1.0);
+    ChangeWindowMode(1);
+    const bool started = PlatformInit() == 0;
+    SetTransparentColor(128, 128, 255);
+    SetDrawTarget(-2);
+    SeedRandom(0);
+    return started;
+}
+
+int RunGame() { return RunGame(RunHooks{}); }
+
+int RunGame(const RunHooks& hooks) {
+    auto input = std::make_unique<InputState>();
+    if (!ApplyStartupSettings()) {
+        // Without a window there is nothing to play: say why instead of looping blind.
+        std::fprintf(stderr, "stonestomp: cannot start: %s\n", PlatformError());
+        PlatformEnd();
+        return 1;
+    }
+    LoadKeyConfig(*input);
+    std::unique_ptr<TitleScene> title = NewTitle();
+    std::unique_ptr<BattleScene> battle;
+
+    bool quit = false;
+    for (long pass = 1;; ++pass) {
+        if (hooks.beforePass != nullptr) hooks.beforePass(hooks.context, pass);
+        if (FrameStep(*input) == -1) quit = true;
+
+        if (input->sceneMode == SceneMode::Title) {
+            UpdateTitle(*title, *input);
+            DrawTitleScene(*title);
+            if (title->state == TitleState::Quit) quit = true;
+            if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, title.get(), nullptr);
+            if (title->state == TitleState::StartGame) {
+                FreeAllImages(0);
+                FreeAllSounds(0);
+                title.reset();
+                battle = NewBattle();
+                input->sceneMode = SceneMode::Battle;
+            }
+        } else {
+            UpdateBattleScene(*battle, *input);
+            if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, nullptr, battle.get());
+            if (battle->phase == BattlePhase::Done) {
+                FreeAllImages(0);
+                FreeAllSounds(0);
+                DestroyBattleScene(*battle);
+                battle.reset();
+                title = NewTitle();
+                input->sceneMode = SceneMode::Title;
+            }
+        }
+
+        if (IsKeyDown(kEscapeKey) == 1 || quit) break;
+    }
+
+    FreeAllImages(0);
+    FreeAllSounds(0);
+    if (input->sceneMode == SceneMode::Title) {
+        title.reset();
+    } else {
+        DestroyBattleScene(*battle);
+        battle.reset();
+    }
+    input.reset();
+    PlatformEnd();
+    return 0;
+}

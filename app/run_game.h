@@ -16,8 +16,9 @@ struct RunHooks {
                       const BattleScene* battle) = nullptr;
 };
 
-// Fixed kit settings, in order, before any image is loaded.
-void ApplyStartupSettings();
-// Runs the game until Escape, the window's close box or the title's Quit.
-void RunGame();
-void RunGame(const RunHooks& hooks);
+// Fixed kit settings, in order, before any image is loaded. False when the kit could not start.
+bool ApplyStartupSettings();
+// Runs the game until Escape, the window's close box or the title's Quit. The exit status:
+// 0, or 1 when the kit could not start (the cause is printed on standard error).
+int RunGame();
+int RunGame(const RunHooks& hooks);

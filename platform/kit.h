@@ -23,6 +23,8 @@ int PlatformInit();
 void SetTransparentColor(int r, int g, int b);
 // -2 selects the back buffer, which PresentFrame shows.
 void SetDrawTarget(int target);
+// A one-line reason why the last PlatformInit failed (no display, ...).
+const char* PlatformError();
 // Shuts the kit down; the last call of the program.
 void PlatformEnd();
 

@@ -37,3 +37,4 @@ void PlaySound([[maybe_unused]] int sound, [[maybe_unused]] int playType, [[mayb
 int PlayMusic([[maybe_unused]] const char* fileName, [[maybe_unused]] int playType) { return 0; }
 void StopMusic() {}
 void FreeAllSounds([[maybe_unused]] int unused) {}
+const char* PlatformError() { return ""; }

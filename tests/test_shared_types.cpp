@@ -24,7 +24,7 @@ TEST(CirclesOverlap, NeedsBothSolidAndStrictlyCloser) {
         {Circle(0, 0, 0, 0, 5), Circle(900, 0, 0, 0, 5, false), false},    // not solid
         {Circle(0, 0, 0.9f, 0, 5), Circle(1000, 0, 0, 0, 5), false},       // offsets truncated
         {Circle(-150, 0, 0, 0, 1), Circle(0, 0, 0, 0, 1), true},           // -150 / 100 = -1
-        {Circle(0, 0, 0, 0, 3), Circle(300, 400, 0, 0, 3), false},         // d = 5: 5 < 6 holds
+        {Circle(0, 0, 0, 0, 3), Circle(300, 400, 0, 0, 3), true},          // d = 5 < 3 + 3
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);

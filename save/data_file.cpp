@@ -1,0 +1,29 @@
+// Replacing writes for the files in Data/: a crash or a full disk never leaves half a file.
+#include "save/data_file.h"
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) {
+    // The new contents go to a file of their own first; only a complete file is renamed
+    // over the old one, which stays intact until then.
+    const std::string temp = std::string(path) + ".new";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(bytes, 1, size, file) == size;
+    ok = std::fflush(file) == 0 && ok;
+#if defined(__unix__) || defined(__APPLE__)
+    ok = ok && fsync(fileno(file)) == 0;
+#endif
+    ok = std::fclose(file) == 0 && ok;
+    std::error_code error;
+    if (ok) std::filesystem::rename(temp, path, error);
+    if (!ok || error) {
+        std::filesystem::remove(temp, error);
+        return false;
+    }
+    return true;
+}

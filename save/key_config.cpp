@@ -1,0 +1,72 @@
+// The key configuration in Data/KeyConfig.dat: a count, then that many key codes.
+#include "save/key_config.h"
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "app/input_state.h"
+#include "save/data_file.h"
+
+namespace {
+const std::int32_t kDefaultKeys[] = {200, 205, 208, 203, 44, 45, 42};  // arrows, Z, X, left Shift
+
+std::string DataPath(const char* name) { return std::string("Data/") + name; }
+
+std::int32_t FromLittleEndian(const std::uint8_t* b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                                     static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+void AppendLittleEndian(std::vector<std::uint8_t>& out, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+}  // namespace
+
+void LoadKeyConfig(InputState& input) {
+    if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
+        ResetKeyList(input);
+        for (std::int32_t key : kDefaultKeys) AddKey(input, key);
+        WriteKeyConfigFile(input, "KeyConfig.dat");
+    }
+    input.sceneMode = SceneMode::Title;
+}
+
+int ReadKeyConfigFile(InputState& input, const char* name) {
+    std::FILE* file = std::fopen(DataPath(name).c_str(), "rb");
+    if (file == nullptr) return -1;
+    std::uint8_t word[4];
+    bool ok = std::fread(word, 4, 1, file) == 1;
+    std::vector<std::int32_t> codes;
+    if (ok) {
+        const std::int32_t count = FromLittleEndian(word);
+        // A negative count, or one the rest of the file cannot hold, reads like a short file.
+        long remaining = -1;
+        const long here = std::ftell(file);
+        if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+            const long end = std::ftell(file);
+            if (end >= here && std::fseek(file, here, SEEK_SET) == 0) remaining = end - here;
+        }
+        ok = count >= 0 && remaining >= 0 && static_cast<long long>(count) * 4 <= remaining;
+        if (ok) {
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 4);
+            ok = std::fread(bytes.data(), 4, static_cast<std::size_t>(count), file) == static_cast<std::size_t>(count);
+            for (std::size_t i = 0; ok && i < static_cast<std::size_t>(count); ++i)
+                codes.push_back(FromLittleEndian(&bytes[i * 4]));
+        }
+    }
+    std::fclose(file);
+    if (!ok) return -1;
+    input.keyList = std::move(codes);
+    return 0;
+}
+
+int WriteKeyConfigFile(const InputState& input, const char* name) {
+    std::vector<std::uint8_t> bytes;
+    AppendLittleEndian(bytes, static_cast<std::int32_t>(input.keyList.size()));
+    for (std::int32_t code : input.keyList) AppendLittleEndian(bytes, code);
+    return ReplaceFile(DataPath(name).c_str(), bytes.data(), bytes.size()) ? 0 : -1;
+}
+
+void ResetKeyList(InputState& input) { input.keyList.clear(); }
+
+void AddKey(InputState& input, std::int32_t code) { input.keyList.push_back(code); }

@@ -1,0 +1,30 @@
+// The best score in Data/Score.dat: four bytes, little-endian.
+#include "save/score_file.h"
+#include <cstdio>
+#include "save/data_file.h"
+
+namespace {
+const char* const kScorePath = "Data/Score.dat";
+}
+
+std::uint32_t ReadBestScore() {
+    std::FILE* file = std::fopen(kScorePath, "rb");
+    if (file == nullptr) {
+        WriteBestScore(kDefaultBestScore);
+        return kDefaultBestScore;
+    }
+    // A short file gives its bytes as the low-order bytes; the missing ones stay 0.
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    const std::size_t got = std::fread(bytes, 1, 4, file);
+    std::fclose(file);
+    std::uint32_t score = 0;
+    for (std::size_t i = 0; i < got; ++i) score |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    return score;
+}
+
+void WriteBestScore(std::uint32_t score) {
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(score), static_cast<std::uint8_t>(score >> 8),
+        static_cast<std::uint8_t>(score >> 16), static_cast<std::uint8_t>(score >> 24)};
+    ReplaceFile(kScorePath, bytes, sizeof bytes);  // a failure is silent
+}

@@ -1,0 +1,163 @@
+// The score file and the key configuration file: bytes on disk, damaged files, failed writes.
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include "app/input_state.h"
+#include "save/key_config.h"
+#include "save/score_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+
+const Bytes kDefaultKeyFile = {0x07, 0, 0, 0, 0xc8, 0, 0, 0, 0xcd, 0, 0, 0, 0xd0, 0, 0, 0,
+                               0xcb, 0, 0, 0, 0x2c, 0, 0, 0, 0x2d, 0, 0, 0, 0x2a, 0, 0, 0};
+const std::vector<std::int32_t> kDefaultKeys = {200, 205, 208, 203, 44, 45, 42};
+
+// Makes every file write beyond `bytes` fail, as a full disk would, until destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+}  // namespace
+
+TEST(ScoreFile, MissingFileIsWrittenWithTheDefault) {
+    TempWorkDir dir;
+    EXPECT_EQ(ReadBestScore(), 3000000u);
+    EXPECT_EQ(ReadBytes("Data/Score.dat"), (Bytes{0xc0, 0xc6, 0x2d, 0x00}));
+    EXPECT_FALSE(std::filesystem::exists("Data/Score.dat.new"));
+}
+
+TEST(ScoreFile, ReadsWhatever4BytesOrFewerHold) {
+    struct Case { Bytes file; std::uint32_t best; };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, 0u},
+        {{0x0a, 0x00}, 10u},
+        {{}, 0u},
+        {{0xff, 0xff, 0xff, 0xff}, 4294967295u},
+        {{0x01, 0x02, 0x03, 0x04, 9, 9, 9, 9, 9, 9}, 0x04030201u},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        WriteBytes("Data/Score.dat", c.file);
+        EXPECT_EQ(ReadBestScore(), c.best);
+        EXPECT_EQ(ReadBytes("Data/Score.dat"), c.file) << "a file that was read is never rewritten";
+    }
+}
+
+TEST(ScoreFile, WriteLeavesExactlyFourBytes) {
+    TempWorkDir dir;
+    WriteBytes("Data/Score.dat", Bytes(10, 7));
+    WriteBestScore(0x12345678u);
+    EXPECT_EQ(ReadBytes("Data/Score.dat"), (Bytes{0x78, 0x56, 0x34, 0x12}));
+    EXPECT_EQ(ReadBestScore(), 0x12345678u);
+}
+
+TEST(ScoreFile, NoDataFolderGivesTheDefaultAndCreatesNothing) {
+    TempWorkDir dir(false);
+    EXPECT_EQ(ReadBestScore(), 3000000u);
+    WriteBestScore(5u);
+    EXPECT_EQ(ReadBestScore(), 3000000u);
+    EXPECT_FALSE(std::filesystem::exists("Data"));
+}
+
+TEST(ScoreFile, WriteFailingHalfWayKeepsTheOldBest) {
+    TempWorkDir dir;
+    WriteBestScore(123456u);
+    {
+        FileSizeLimit limit(2);  // the new file gets two bytes, then the disk is "full"
+        WriteBestScore(654321u);
+    }
+    EXPECT_EQ(ReadBestScore(), 123456u);
+    EXPECT_FALSE(std::filesystem::exists("Data/Score.dat.new"));
+}
+
+TEST(KeyConfig, MissingOrShortFileGivesDefaultsAndIsRewritten) {
+    const Bytes shortFiles[] = {
+        {},                              // empty
+        {0x03, 0x00, 0x00},              // shorter than the count
+        {0x03, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0},  // announces three, holds two
+        {0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0},     // negative count
+        {0xff, 0xff, 0xff, 0x7f, 1, 0, 0, 0},     // a count no file this size can hold
+    };
+    {
+        TempWorkDir dir;
+        InputState input;
+        input.sceneMode = SceneMode::Battle;
+        LoadKeyConfig(input);
+        EXPECT_EQ(input.keyList, kDefaultKeys);
+        EXPECT_EQ(input.sceneMode, SceneMode::Title);
+        EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), kDefaultKeyFile);
+    }
+    for (const auto& file : shortFiles) {
+        TempWorkDir dir;
+        WriteBytes("Data/KeyConfig.dat", file);
+        InputState input;
+        LoadKeyConfig(input);
+        EXPECT_EQ(input.keyList, kDefaultKeys);
+        EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), kDefaultKeyFile);
+    }
+}
+
+TEST(KeyConfig, FileThatReadsInFullIsTakenAsItStandsAndKept) {
+    struct Case { Bytes file; std::vector<std::int32_t> keys; };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {}},
+        {{3, 0, 0, 0, 0, 0, 0, 0, 0xfb, 0xff, 0xff, 0xff, 0xe7, 0x03, 0, 0}, {0, -5, 999}},
+        {{2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}, {1, 2}},  // the third code is ignored
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        WriteBytes("Data/KeyConfig.dat", c.file);
+        InputState input;
+        LoadKeyConfig(input);
+        EXPECT_EQ(input.keyList, c.keys);
+        EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), c.file);
+    }
+}
+
+TEST(KeyConfig, ReadFailureLeavesTheListAlone) {
+    TempWorkDir dir;
+    InputState input;
+    input.keyList = {7};
+    EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), -1);
+    WriteBytes("Data/KeyConfig.dat", {1, 0, 0});
+    EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), -1);
+    EXPECT_EQ(input.keyList, (std::vector<std::int32_t>{7}));
+}
+
+TEST(KeyConfig, NoDataFolderUsesDefaultsAndWritesNothing) {
+    TempWorkDir dir(false);
+    InputState input;
+    LoadKeyConfig(input);
+    EXPECT_EQ(input.keyList, kDefaultKeys);
+    EXPECT_EQ(WriteKeyConfigFile(input, "KeyConfig.dat"), -1);
+    EXPECT_FALSE(std::filesystem::exists("Data"));
+}
+
+TEST(KeyConfig, WriteFailingHalfWayKeepsTheOldFile) {
+    TempWorkDir dir;
+    const Bytes old = {1, 0, 0, 0, 9, 0, 0, 0};
+    WriteBytes("Data/KeyConfig.dat", old);
+    InputState input;
+    input.keyList = kDefaultKeys;
+    {
+        FileSizeLimit limit(10);
+        EXPECT_EQ(WriteKeyConfigFile(input, "KeyConfig.dat"), -1);
+    }
+    EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), old);
+}
