@@ -1,7 +1,9 @@
 // Start-up, the frame loop with its scene switches, and shutdown.
 #include "app/run_game.h"
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include "app/input_recorder.h"
 #include "app/input_state.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
@@ -63,9 +65,15 @@ int RunGame(const RunHooks& hooks) {
     std::unique_ptr<TitleScene> title = NewTitle();
     std::unique_ptr<BattleScene> battle;
 
+    // Opt-in only: without the variable the game writes nothing of its own.
+    InputRecorder recorder;
+    const char* recordPath = std::getenv("STONESTOMP_RECORD");
+    if (recordPath != nullptr && *recordPath != '\0') OpenInputRecorder(recorder, recordPath);
+
     bool quit = false;
     for (long pass = 1;; ++pass) {
         if (hooks.beforePass != nullptr) hooks.beforePass(hooks.context, pass);
+        RecordPassStart(recorder);
         if (FrameStep(*input) == -1) quit = true;
 
         if (input->sceneMode == SceneMode::Title) {
@@ -93,8 +101,11 @@ int RunGame(const RunHooks& hooks) {
             }
         }
 
-        if (IsKeyDown(kEscapeKey) == 1 || quit) break;
+        const bool escape = IsKeyDown(kEscapeKey) == 1;
+        RecordPassEnd(recorder, *input, escape);
+        if (escape || quit) break;
     }
+    CloseInputRecorder(recorder);
 
     FreeAllImages(0);
     FreeAllSounds(0);

@@ -16,6 +16,9 @@ struct ScriptedKitOptions {
 
 void UseScriptedKit(const ScriptedKitOptions& options = {});
 void UseWindowKit();
+// A real window with its sound and pace, but the mouse and Escape come from the Script* calls
+// below and the real pointer is left alone: for watching a recorded game.
+void UseWindowKitWithScriptedInput();
 bool IsScriptedKit();
 
 // Input for the passes that follow; stays until changed.

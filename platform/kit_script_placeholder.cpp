@@ -20,3 +20,4 @@ std::uint32_t ScriptPixel([[maybe_unused]] int x, [[maybe_unused]] int y) { retu
 std::vector<std::uint32_t> ScriptBackBuffer() { return {}; }
 bool ScriptSaveBackBuffer([[maybe_unused]] const char* path) { return false; }
 bool ScriptImageSize([[maybe_unused]] int image, [[maybe_unused]] int* width, [[maybe_unused]] int* height) { return false; }
+void UseWindowKitWithScriptedInput() {}

@@ -1,0 +1,22 @@
+// Keeps the player's input as a replay script, when the player asks for it (STONESTOMP_RECORD).
+#pragma once
+#include <cstdio>
+
+struct InputState;
+
+struct InputRecorder {
+    std::FILE* file = nullptr;
+    int x = 0, y = 0, buttons = 0;
+    bool escape = false;
+    long count = 0;   // passes of the state above not yet written
+    int passX = 0, passY = 0;
+};
+
+// Opens the script file; false (and no recording) when it cannot be created.
+bool OpenInputRecorder(InputRecorder& recorder, const char* path);
+// At the start of a pass, before FrameStep: the pointer as the pass finds it.
+void RecordPassStart(InputRecorder& recorder);
+// At the end of a pass: its buttons and whether Escape was down.
+void RecordPassEnd(InputRecorder& recorder, const InputState& input, bool escape);
+// Writes what is pending and closes the file.
+void CloseInputRecorder(InputRecorder& recorder);

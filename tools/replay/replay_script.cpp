@@ -1,0 +1,62 @@
+// Parsing of replay scripts, strict enough that a typo stops the run before it starts.
+#include "tools/replay/replay_script.h"
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+constexpr long long kMaxFrames = 1LL << 40;  // far beyond any game, small enough to never overflow
+
+bool ParseInteger(const std::string& word, long long low, long long high, long long& out) {
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end != word.c_str() + word.size()) return false;
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+}  // namespace
+
+ParsedScript ParseReplayScript(const std::string& text) {
+    ParsedScript result;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        result.errorLine = number;
+        result.error = what;
+        result.steps.clear();
+        result.totalFrames = 0;
+        return result;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string w; words >> w;) fields.push_back(w);
+        if (fields.empty() || fields[0][0] == '#') continue;
+        if (fields.size() < 4 || fields.size() > 5)
+            return fail("expected '<count> <x> <y> <buttons> [esc]'");
+        ScriptStep step;
+        long long value = 0;
+        if (!ParseInteger(fields[0], 1, kMaxFrames, value)) return fail("count must be a whole number >= 1");
+        step.count = static_cast<long>(value);
+        if (!ParseInteger(fields[1], -1000000, 1000000, value)) return fail("x must be a whole number");
+        step.x = static_cast<int>(value);
+        if (!ParseInteger(fields[2], -1000000, 1000000, value)) return fail("y must be a whole number");
+        step.y = static_cast<int>(value);
+        if (!ParseInteger(fields[3], 0, 7, value)) return fail("buttons must be 0..7 (1 left, 2 right, 4 middle)");
+        step.buttons = static_cast<int>(value);
+        if (fields.size() == 5) {
+            if (fields[4] != "esc") return fail("the fifth field can only be 'esc'");
+            step.escape = true;
+        }
+        result.totalFrames += step.count;
+        if (result.totalFrames > kMaxFrames) return fail("too many frames");
+        result.steps.push_back(step);
+    }
+    return result;
+}
