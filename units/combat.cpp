@@ -1,6 +1,125 @@
-// Combat.
+// Combat: fists knock away what they touch; the body tramples, takes damage, or repairs.
 #include "units/combat.h"
 #include "battle/battle_scene.h"
+#include "battle/effects.h"
+#include "platform/kit.h"
+#include "units/hit_circle.h"
 
-std::vector<Unit*> CollectHits([[maybe_unused]] BattleScene& scene, [[maybe_unused]] const HitCircle& circle) { return {}; }
-void ResolveCombat([[maybe_unused]] BattleScene& scene) {}
+namespace {
+
+// pi as the single-precision value the knock-away turns are made with.
+constexpr double kPi = 3.1415927410125732;
+constexpr int kFlightFrames = 60;
+constexpr int kMountainRepair = 150;
+constexpr int kMountainDamage = 500;
+constexpr int kSoldierDamage = 50;
+constexpr int kBombDamage = 100;
+constexpr int kTintFrames = 10;
+
+// An explosion at the unit's centre: it shows at once with its sound and grows in 10 frames.
+void ExplodeAt(BattleScene& scene, const Unit& u, int radius) {
+    const int cx = static_cast<int>(u.hit.posX / 100 + static_cast<double>(u.hit.centerX));
+    const int cy = static_cast<int>(u.hit.posY / 100 + static_cast<double>(u.hit.centerY));
+    SpawnEffect(scene.effects, 0, cx, cy, radius, 10, scene.explosionSound, 200);
+}
+
+// Away from the circle's centre, turned by a random 60 degrees at most either way.
+double KnockHeading(const Unit& u, const HitCircle& from) {
+    const double degrees = AngleBetween(u.hit, from) * 180 / kPi + (RandomUpTo(120) - 60);
+    return degrees / 180 * kPi;
+}
+
+void Heal(BattleScene& scene, int amount) {
+    scene.hp += amount;
+    if (scene.hp > scene.hpMax) scene.hp = scene.hpMax;
+}
+
+void SlowDown(BattleScene& scene, double amount) {
+    scene.speed = static_cast<float>(static_cast<double>(scene.speed) - amount);
+    if (scene.speed < 0.0f) scene.speed = 0.0f;
+}
+
+void FistHits(BattleScene& scene, const HitCircle& fist) {
+    for (Unit* u : CollectHits(scene, fist)) {
+        ExplodeAt(scene, *u, u->hit.radius);
+        u->state = UnitState::Flying;
+        u->hit.solid = false;
+        if (u->type == UnitType::Mountain) {
+            // Smashing a mountain feeds the golem.
+            Heal(scene, kMountainRepair);
+            scene.repairTintTimer = kTintFrames;
+        }
+        u->timer = kFlightFrames;
+        u->heading = KnockHeading(*u, fist);
+    }
+}
+
+// The golem walks into a unit outside a dash: the unit leaves the field whatever it is.
+void WalkInto(BattleScene& scene, Unit& u) {
+    u.state = UnitState::Gone;
+    u.hit.solid = false;
+    const int percent = static_cast<int>(100 * static_cast<double>(scene.speed) / scene.maxSpeed);
+    switch (u.type) {
+    case UnitType::Mountain:
+        if (percent < 20) {
+            scene.speed = 0.0f;  // a slow golem just stops against it
+            break;
+        }
+        scene.hp -= kMountainDamage;
+        SlowDown(scene, static_cast<double>(u.sprite.scale) * 250);
+        PlaySound(scene.damageSound, 1, 1);
+        ExplodeAt(scene, u, static_cast<int>(static_cast<double>(u.sprite.scale) * 100));
+        scene.damageTintTimer = kTintFrames;
+        break;
+    case UnitType::Soldier:
+        if (percent >= 30) break;  // trampled
+        scene.hp -= kSoldierDamage;
+        scene.damageTintTimer = 1;
+        ExplodeAt(scene, u, u.hit.radius);
+        break;
+    case UnitType::BombSoldier:
+        scene.hp -= kBombDamage;
+        SlowDown(scene, 10);
+        ExplodeAt(scene, u, 80);
+        scene.damageTintTimer = kTintFrames;
+        break;
+    case UnitType::RepairItem:
+        Heal(scene, static_cast<int>(scene.hpMax * 0.2));
+        PlaySound(scene.repairSound, 1, 1);
+        scene.repairTintTimer = kTintFrames;
+        break;
+    default:
+        break;  // fortresses and castles are trampled
+    }
+}
+
+}  // namespace
+
+std::vector<Unit*> CollectHits(BattleScene& scene, const HitCircle& circle) {
+    std::vector<Unit*> hits;
+    for (const UnitList* list : {&scene.objects, &scene.troops}) {
+        for (const std::unique_ptr<Unit>& u : *list) {
+            if (CirclesOverlap(u->hit, circle)) hits.push_back(u.get());
+        }
+    }
+    return hits;
+}
+
+void ResolveCombat(BattleScene& scene) {
+    // The front fist first: a unit it took is no longer solid for the rear fist or the body.
+    for (const GolemArm& arm : scene.arms) {
+        if (arm.fistHit.solid) FistHits(scene, arm.fistHit);
+    }
+
+    for (Unit* u : CollectHits(scene, scene.golem.hit)) {
+        if (scene.dashing) {
+            // A dashing golem knocks everything away unharmed; the flight keeps the unit's timer.
+            u->state = UnitState::Flying;
+            u->hit.solid = false;
+            u->heading = KnockHeading(*u, scene.golem.hit);
+            PlaySound(scene.explosionSound, 1, 1);
+        } else {
+            WalkInto(scene, *u);
+        }
+    }
+}

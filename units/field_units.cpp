@@ -1,10 +1,161 @@
-// Field units.
+// Field units: creation by type, terrain and repair item spawning, troop launches and movement.
 #include "units/field_units.h"
+#include <algorithm>
+#include <cmath>
 #include "battle/battle_scene.h"
+#include "platform/kit.h"
+#include "units/hit_circle.h"
 
-std::unique_ptr<Unit> CreateUnit([[maybe_unused]] BattleScene& scene, [[maybe_unused]] int type) { return {}; }
-bool FindFreeSpot([[maybe_unused]] BattleScene& scene, [[maybe_unused]] Unit& unit) { return false; }
-void SpawnTerrain([[maybe_unused]] BattleScene& scene) {}
-void SpawnRepairItem([[maybe_unused]] BattleScene& scene) {}
-void LaunchTroops([[maybe_unused]] BattleScene& scene) {}
-void MoveUnits([[maybe_unused]] BattleScene& scene) {}
+namespace {
+
+// pi as the single-precision value the headings are turned with.
+constexpr double kPi = 3.1415927410125732;
+constexpr std::size_t kMaxUnitsBeforeRefusal = 200;  // more than this on the field: no new unit
+constexpr std::int32_t kSpawnRowY = -20000;          // 200 pixels above the screen
+
+bool FieldIsFull(const BattleScene& scene) {
+    return scene.objects.size() + scene.troops.size() > kMaxUnitsBeforeRefusal;
+}
+
+void SetShape(Unit& unit, int image, double scale, double centerX, double centerY, int radius) {
+    unit.sprite.image = image;
+    unit.sprite.scale = static_cast<float>(scale);
+    unit.hit.centerX = static_cast<float>(centerX);
+    unit.hit.centerY = static_cast<float>(centerY);
+    unit.hit.radius = radius;
+}
+
+int Truncated(float speed) { return static_cast<int>(speed); }
+
+}  // namespace
+
+std::unique_ptr<Unit> CreateUnit(BattleScene& scene, int type) {
+    if (type < UnitType::Mountain || type > UnitType::RepairItem) return nullptr;
+    if (FieldIsFull(scene)) return nullptr;
+
+    auto unit = std::make_unique<Unit>();
+    unit->sprite.visible = true;
+    unit->hit.solid = true;
+    unit->state = UnitState::Active;
+    unit->type = type;
+    switch (type) {
+    case UnitType::Mountain: {
+        const double s = (RandomUpTo(200) + 100) / 100.0;  // 1.00 to 3.00
+        SetShape(*unit, scene.mountainImage, s, s * 115 * 0.5, s * 95 * 0.5, static_cast<int>(s * 64));
+        break;
+    }
+    case UnitType::Fortress: SetShape(*unit, scene.fortressImage, 1.0, 18.0, 17.5, 18); break;
+    case UnitType::Castle: SetShape(*unit, scene.castleImage, 1.0, 37.5, 30.0, 37); break;
+    case UnitType::Soldier: SetShape(*unit, scene.soldierImages[0], 1.0, 4.0, 5.0, 5); break;
+    case UnitType::BombSoldier: SetShape(*unit, scene.bombSoldierImages[0], 1.0, 10.0, 13.0, 13); break;
+    case UnitType::RepairItem: SetShape(*unit, scene.itemImage, 2.0, 23.0, 28.0, 28); break;
+    default: break;
+    }
+    return unit;
+}
+
+bool FindFreeSpot(BattleScene& scene, Unit& unit) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        unit.hit.posX = RandomUpTo(108000);
+        unit.hit.posY = kSpawnRowY;
+        // Only terrain blocks a spot; troops walk out of the way on their own.
+        const bool blocked = std::any_of(scene.objects.begin(), scene.objects.end(),
+                                         [&](const std::unique_ptr<Unit>& other) {
+                                             return CirclesOverlap(unit.hit, other->hit);
+                                         });
+        if (!blocked) return true;
+    }
+    return false;
+}
+
+void SpawnTerrain(BattleScene& scene) {
+    scene.objectCountdown -= Truncated(scene.speed);
+    if (scene.objectCountdown >= 0) return;
+
+    const int r = RandomUpTo(10000);
+    const int type = r < 9000 ? UnitType::Mountain
+                   : r < 9750 ? UnitType::Fortress
+                   : r < 9990 ? UnitType::Castle
+                              : UnitType::RepairItem;
+    // A refusal or a crowded top row leaves the countdown below zero: next frame tries again.
+    std::unique_ptr<Unit> unit = CreateUnit(scene, type);
+    if (!unit) return;
+    if (!FindFreeSpot(scene, *unit)) return;
+    scene.objects.push_back(std::move(unit));
+
+    // The gaps between objects narrow with distance, down to none from 80000000 on.
+    const int gap = 8000 - static_cast<int>(scene.distance / 10000u);
+    scene.objectCountdown = RandomUpTo(std::max(0, gap));
+}
+
+void SpawnRepairItem(BattleScene& scene) {
+    scene.itemCountdown -= Truncated(scene.speed);
+    if (scene.itemCountdown >= 0) return;
+
+    std::unique_ptr<Unit> item = CreateUnit(scene, UnitType::RepairItem);
+    if (!item) return;  // the countdown stays below zero
+    item->hit.posX = (RandomUpTo(270) + 530) * 100;
+    item->hit.posY = kSpawnRowY;
+    scene.objects.push_back(std::move(item));
+    scene.itemCountdown = static_cast<int>(scene.distance / 100u) + 250000;
+}
+
+void LaunchTroops(BattleScene& scene) {
+    // Bomb soldiers grow more common with distance, up to 31 in 101 draws.
+    const int soldierThreshold = std::max(70, 100 - static_cast<int>(scene.distance / 200000u));
+    const int pauseCut = static_cast<int>(scene.distance / 50000u);
+    for (const std::unique_ptr<Unit>& producer : scene.objects) {
+        Unit& u = *producer;
+        const bool launcher = u.type == UnitType::Fortress || u.type == UnitType::Castle ||
+                              u.state == UnitState::Active;
+        if (!launcher) continue;
+        u.timer -= 1;
+        if (u.timer >= 0) continue;
+
+        const int type = RandomUpTo(100) < soldierThreshold ? UnitType::Soldier : UnitType::BombSoldier;
+        std::unique_ptr<Unit> troop = CreateUnit(scene, type);
+        if (troop) {
+            troop->hit.posX = u.hit.posX;
+            troop->hit.posY = u.hit.posY;
+            // Toward the golem, turned by up to 20 degrees either way.
+            const double degrees = AngleBetween(scene.golem.hit, troop->hit) * 180 / kPi +
+                                   (RandomUpTo(40) - 20);
+            troop->heading = degrees / 180 * kPi;
+            scene.troops.push_back(std::move(troop));
+        }
+        const int pause = RandomUpTo(150) + 50 - pauseCut;
+        u.timer = std::max(20, pause);
+    }
+}
+
+void MoveUnits(BattleScene& scene) {
+    const int scroll = Truncated(scene.speed);
+    auto move = [scroll](Unit& u) {
+        u.timer -= 1;
+        // The world scrolls left and down by the same amount.
+        u.hit.posX -= scroll;
+        u.hit.posY += scroll;
+        if (u.state == UnitState::Flying) {
+            u.hit.posX += static_cast<int>(std::cos(u.heading) * 15 * 100);
+            u.hit.posY += static_cast<int>(std::sin(u.heading) * 15 * 100);
+            if (u.timer < 0) u.state = UnitState::Gone;
+        }
+    };
+    for (const std::unique_ptr<Unit>& u : scene.objects) move(*u);
+    for (const std::unique_ptr<Unit>& u : scene.troops) move(*u);
+
+    // Troops walk straight on toward where the golem was when they set out.
+    for (const std::unique_ptr<Unit>& troop : scene.troops) {
+        Unit& u = *troop;
+        if (u.state != UnitState::Active) continue;
+        const double c = std::cos(u.heading);
+        const double s = std::sin(u.heading);
+        if (u.type == UnitType::Soldier) {
+            u.hit.posX += static_cast<int>((c + c) * 100);
+            u.hit.posY += static_cast<int>((s + s) * 100);
+        } else if (u.type == UnitType::BombSoldier) {
+            u.hit.posX += static_cast<int>(c * 100);
+            u.hit.posY += static_cast<int>(s * 100);
+        }
+    }
+}

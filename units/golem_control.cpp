@@ -1,12 +1,243 @@
-// Golem control.
+// Golem control: the aim point, the two arms' state machines, punches and the dash.
 #include "units/golem_control.h"
-#include "battle/battle_scene.h"
+#include <cmath>
 #include "app/input_state.h"
+#include "battle/battle_scene.h"
+#include "platform/kit.h"
 
-void UpdateAim([[maybe_unused]] BattleScene& scene) {}
-void EnterArmState([[maybe_unused]] GolemArm& arm, [[maybe_unused]] int state) {}
-void ReadArmButtons([[maybe_unused]] BattleScene& scene, [[maybe_unused]] const InputState& input) {}
-void ThrowPunch([[maybe_unused]] GolemArm& arm, [[maybe_unused]] int mx, [[maybe_unused]] int my, [[maybe_unused]] BattleScene& scene) {}
-void UpdateArms([[maybe_unused]] BattleScene& scene) {}
-void StartDash([[maybe_unused]] BattleScene& scene) {}
-void UpdateDash([[maybe_unused]] BattleScene& scene) {}
+namespace {
+
+constexpr double kRestFistScale = 1.5;   // the fist's scale at rest, also the golem's own scale
+constexpr int kPunchFrames = 10;
+constexpr int kExtendedFrames = 15;
+constexpr int kReturnFrames = 20;        // Retracting, DashIn, DashOut
+constexpr int kDashFrames = 120;
+constexpr int kDashCost = 10;
+constexpr int kPunchCost = 100;
+constexpr int kChargeCost = 1;
+constexpr int kJointHalfSize = 45;       // half size of a fist at scale 1.5
+// 0.9 as the single-precision value the charge length was rounded with.
+constexpr double kChargeRounding = 0.8999999761581421;
+
+ArmPose PoseStep(const ArmPose& from, const ArmPose& to, int frames) {
+    ArmPose step;
+    step.x0 = (from.x0 - to.x0) / frames;
+    step.x1 = (from.x1 - to.x1) / frames;
+    step.x2 = (from.x2 - to.x2) / frames;
+    step.y0 = (from.y0 - to.y0) / frames;
+    step.y1 = (from.y1 - to.y1) / frames;
+    step.y2 = (from.y2 - to.y2) / frames;
+    return step;
+}
+
+float& FistScale(GolemArm& arm) { return arm.parts[2].scale; }
+
+// The step that shrinks (or grows) the fist back to its rest scale over the return frames.
+float ScaleStepToRest(GolemArm& arm) {
+    return static_cast<float>((kRestFistScale - static_cast<double>(FistScale(arm))) / 20.0);
+}
+
+// Shortens an aim vector to the reach, then turns it into hundredths of an unscaled pixel.
+void AimVector(int& dx, int& dy, unsigned int reachLimit) {
+    const double d = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    if (static_cast<double>(reachLimit) < d) {
+        // Signed products: the reach times a negative offset must stay negative.
+        const long long reach = reachLimit;
+        dx = static_cast<int>(static_cast<double>(reach * dx) / d);
+        dy = static_cast<int>(static_cast<double>(reach * dy) / d);
+    }
+    dx = static_cast<int>(dx / 1.5) * 100;
+    dy = static_cast<int>(dy / 1.5) * 100;
+}
+
+void ArmEndAction(GolemArm& arm) {
+    switch (arm.state) {
+    case ArmState::Charging: EnterArmState(arm, ArmState::Charged); break;
+    case ArmState::Punching: EnterArmState(arm, ArmState::Extended); break;
+    case ArmState::Extended: EnterArmState(arm, ArmState::Retracting); break;
+    case ArmState::Retracting: EnterArmState(arm, ArmState::Ready); break;
+    case ArmState::DashIn: EnterArmState(arm, ArmState::DashHold); break;
+    case ArmState::DashOut: EnterArmState(arm, ArmState::Ready); break;
+    default: break;  // Ready, Charged and DashHold wait for a button or the dash
+    }
+}
+
+}  // namespace
+
+void UpdateAim(BattleScene& scene) {
+    int x = 0;
+    int y = 0;
+    GetMousePosition(&x, &y);
+    x = x < 0 ? 0 : (x > 640 ? 640 : x);
+    y = y < 0 ? 0 : (y > 480 ? 480 : y);
+    SetMousePosition(x, y);
+    scene.cursorAngles[0] += 1;
+    scene.cursorAngles[1] += 2;
+    scene.aimX = x;
+    scene.aimY = y;
+}
+
+void EnterArmState(GolemArm& arm, int state) {
+    arm.state = state;
+    arm.fistScaleStep = 0.0f;
+    arm.releaseArmed = false;
+    arm.charging = false;
+    arm.fistHit.solid = false;
+    arm.tweening = false;
+    arm.ready = false;
+
+    switch (state) {
+    case ArmState::Ready:
+        arm.pose = arm.readyPose;
+        arm.poseStep = ArmPose{};
+        FistScale(arm) = static_cast<float>(kRestFistScale);
+        arm.ready = true;
+        break;
+    case ArmState::Charging: {
+        // Frames the fist needs to grow from rest to its largest size (50).
+        const int n = static_cast<int>(
+            (static_cast<double>(arm.fistScaleMax) - kRestFistScale) / static_cast<double>(arm.fistGrowth) +
+            kChargeRounding);
+        // A zero or negative length would divide by zero: keep at least one frame.
+        const int frames = n > 0 ? n : 1;
+        arm.poseStep = PoseStep(arm.pose, arm.chargePose, frames);
+        arm.releaseArmed = true;
+        arm.charging = true;
+        arm.timer = n;
+        arm.tweening = true;
+        break;
+    }
+    case ArmState::Punching:
+        arm.poseStep = PoseStep(arm.pose, arm.punchPose, kPunchFrames);
+        arm.fistHit.solid = true;
+        arm.timer = kPunchFrames;
+        arm.tweening = true;
+        break;
+    case ArmState::Extended:
+        arm.pose = arm.punchPose;
+        arm.poseStep = ArmPose{};
+        arm.timer = kExtendedFrames;
+        break;
+    case ArmState::Retracting:
+        arm.poseStep = PoseStep(arm.pose, arm.readyPose, kReturnFrames);
+        arm.tweening = true;
+        arm.timer = kReturnFrames;
+        arm.fistScaleStep = ScaleStepToRest(arm);
+        break;
+    case ArmState::Charged:
+        arm.pose = arm.chargePose;
+        arm.poseStep = ArmPose{};
+        arm.releaseArmed = true;
+        arm.charging = true;
+        arm.tweening = true;
+        break;
+    case ArmState::DashIn:
+        arm.poseStep = PoseStep(arm.pose, arm.dashPose, kReturnFrames);
+        arm.tweening = true;
+        arm.timer = kReturnFrames;
+        arm.fistScaleStep = ScaleStepToRest(arm);
+        break;
+    case ArmState::DashHold:
+        arm.pose = arm.dashPose;
+        arm.poseStep = ArmPose{};
+        FistScale(arm) = static_cast<float>(kRestFistScale);
+        break;
+    case ArmState::DashOut:
+        arm.poseStep = PoseStep(arm.pose, arm.readyPose, kReturnFrames);
+        arm.ready = true;
+        arm.timer = kReturnFrames;
+        arm.tweening = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadArmButtons(BattleScene& scene, const InputState& input) {
+    // The right button works the front arm, the left button the rear arm.
+    const int now[2] = {input.mouseRight, input.mouseLeft};
+    const int prev[2] = {input.mouseRightPrev, input.mouseLeftPrev};
+    for (int i = 0; i < 2; ++i) {
+        GolemArm& arm = scene.arms[i];
+        if (Released(now[i], prev[i]) && arm.releaseArmed) {
+            ThrowPunch(arm, scene.aimX, scene.aimY, scene);
+            PlaySound(scene.attackSound, 1, 1);
+        }
+        const bool held = Held(now[i], prev[i]);
+        if (held && arm.ready) EnterArmState(arm, ArmState::Charging);
+        if (held && arm.charging) {
+            float& scale = FistScale(arm);
+            scale += arm.fistGrowth;
+            if (scale > arm.fistScaleMax) scale = arm.fistScaleMax;
+            scene.hp -= kChargeCost;  // paid also once the fist is full
+        }
+    }
+}
+
+void ThrowPunch(GolemArm& arm, int mx, int my, BattleScene& scene) {
+    scene.hp -= kPunchCost;
+    // The fist's half size now: a bigger fist aims its corner further back.
+    const int g = static_cast<int>(static_cast<double>(FistScale(arm)) * 60 * 0.5);
+    const int sx = scene.golem.hit.posX / 100 + arm.shoulderX;
+    const int sy = scene.golem.hit.posY / 100 + arm.shoulderY;
+    int fistX = mx - g - sx;
+    int fistY = my - g - sy;
+    int jointX = mx - kJointHalfSize - sx;
+    int jointY = my - kJointHalfSize - sy;
+    AimVector(fistX, fistY, scene.reachLimit);
+    AimVector(jointX, jointY, scene.reachLimit);
+    arm.punchPose.x0 = jointX / 5;
+    arm.punchPose.x1 = jointX / 2;
+    arm.punchPose.x2 = fistX;
+    arm.punchPose.y0 = jointY / 5;
+    arm.punchPose.y1 = jointY / 2;
+    arm.punchPose.y2 = fistY;
+    EnterArmState(arm, ArmState::Punching);
+}
+
+void UpdateArms(BattleScene& scene) {
+    const double golemScale = static_cast<double>(scene.golem.sprite.scale);
+    for (GolemArm& arm : scene.arms) {
+        arm.timer -= 1;
+        if (arm.tweening) {
+            arm.pose.x0 -= arm.poseStep.x0;
+            arm.pose.x1 -= arm.poseStep.x1;
+            arm.pose.x2 -= arm.poseStep.x2;
+            arm.pose.y0 -= arm.poseStep.y0;
+            arm.pose.y1 -= arm.poseStep.y1;
+            arm.pose.y2 -= arm.poseStep.y2;
+        }
+        float& scale = FistScale(arm);
+        scale += arm.fistScaleStep;
+
+        // The fist's circle follows the fist, computed before any end action of this frame.
+        const double half = static_cast<double>(scale) * 30;
+        arm.fistHit.centerX = static_cast<float>(half);
+        arm.fistHit.centerY = static_cast<float>(half);
+        arm.fistHit.radius = static_cast<int>(half);
+        arm.fistHit.posX = scene.golem.hit.posX + arm.shoulderX * 100 +
+                           static_cast<int>(arm.pose.x2 * golemScale);
+        arm.fistHit.posY = scene.golem.hit.posY + arm.shoulderY * 100 +
+                           static_cast<int>(arm.pose.y2 * golemScale);
+
+        if (arm.timer < 0) ArmEndAction(arm);
+    }
+}
+
+void StartDash(BattleScene& scene) {
+    if (scene.dashing) return;  // a second press does not extend the dash
+    PlaySound(scene.dashSound, 1, 1);
+    scene.dashTimer = kDashFrames;
+    scene.dashing = true;
+    for (GolemArm& arm : scene.arms) EnterArmState(arm, ArmState::DashIn);
+}
+
+void UpdateDash(BattleScene& scene) {
+    if (!scene.dashing) return;
+    scene.dashTimer -= 1;
+    scene.hp -= kDashCost;
+    if (scene.dashTimer < 0) {
+        scene.dashing = false;
+        for (GolemArm& arm : scene.arms) EnterArmState(arm, ArmState::DashOut);
+    }
+}

@@ -1,0 +1,25 @@
+// Finding the game's picture and sound files when their names differ in letter case.
+#include <filesystem>
+#include <strings.h>
+#include "platform/kit_internal.h"
+
+// The game's file names come from a case-blind file system: "image/18_tg_Frame.bmp" must find
+// "image/18_tg_frame.bmp". Only the last part of the name is matched this way.
+std::string ResolveFileName(const char* fileName) {
+    namespace fs = std::filesystem;
+    if (fileName == nullptr) return {};
+    const std::string written = fileName;
+    std::error_code error;
+    if (written.empty() || fs::exists(written, error)) return written;
+
+    const std::size_t slash = written.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : written.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? written : written.substr(slash + 1);
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        if (strcasecmp(candidate.c_str(), name.c_str()) == 0) {
+            return slash == std::string::npos ? candidate : folder + candidate;
+        }
+    }
+    return written;
+}

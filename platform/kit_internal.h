@@ -1,0 +1,60 @@
+// What the kit's own files share: which kit runs, the renderer both kits draw with, and the
+// hooks between the window parts and the scripted parts. Never included by the game.
+#pragma once
+#include <SDL.h>
+#include <string>
+#include "platform/kit_script.h"
+
+// Which kit runs and what the drawing goes to.
+struct KitCore {
+    bool scripted = false;             // UseScriptedKit chose the window-less kit
+    bool scriptedInput = false;        // mouse, Escape and closing come from the Script* calls
+    ScriptedKitOptions options;        // its options
+    bool running = false;              // between a successful PlatformInit and PlatformEnd
+    SDL_Renderer* renderer = nullptr;  // the window's, the headless surface's, or none
+    int width = 640, height = 480;     // the back buffer
+};
+KitCore& Core();
+// The reason PlatformError gives for a failed start.
+void SetPlatformError(const std::string& reason);
+// The pointer read from the X server, in window pixels and not clamped to the window; false
+// where the window is not an X11 one (dummy, Wayland) or the pointer is on another screen.
+bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
+
+// The file as written if it exists, else the one in its folder whose name matches without regard
+// to letter case, else the name as written (which then fails to load).
+std::string ResolveFileName(const char* fileName);
+
+// kit_draw.cpp: back to opaque, full brightness and the game's transparent colour.
+void ResetDrawSettings();
+// The colour key images take when they are loaded.
+void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
+
+// kit_images.cpp / kit_sound.cpp: start numbering handles afresh for a new run.
+void ResetImageHandles();
+void ResetSoundHandles();
+// Where an image handle's pixels are; false for an invalid handle. texture is null when the
+// kit draws no pixels (scripted kit without drawPixels).
+bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source);
+int LiveImageCount();
+int LiveSoundCount();
+// The file name of the music playing, "" when none (both kits).
+const std::string& CurrentMusicName();
+// kit_sound.cpp: the window kit's mixer, opened and closed by PlatformInit / PlatformEnd.
+bool OpenAudio();
+void CloseAudio();
+
+// kit_script.cpp: the scripted kit's side of the operations.
+int StartScriptedKit();
+void StopScriptedKit();
+int ScriptedMillis();
+void ScriptedSleep(int millis);
+int ScriptedButtons();
+void ScriptedMousePosition(int* x, int* y);
+void ScriptedMoveMouse(int x, int y);
+int ScriptedEscape();
+bool ScriptedClosed();
+void ScriptedClear();
+bool RecordingDrawCalls();
+void RecordDrawCall(const DrawCall& call);
+void RecordSound(const std::string& fileName);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The real executable in a fresh game folder with SDL's dummy video and audio: it starts, runs,
+# stops cleanly on SIGTERM (SDL turns it into a window close) and leaves its two data files.
+set -euo pipefail
+build=$1 source=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp -r "$source/game/image" "$source/game/sound" "$dir/"
+mkdir "$dir/Data"
+cd "$dir"
+
+status=0
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 3 "$build/stonestomp" || status=$?
+[[ $status -eq 0 ]] || { echo "exit status $status, expected 0"; exit 1; }
+
+keys=$(od -An -tx1 -v Data/KeyConfig.dat | tr -s ' \n' ' ')
+want=" 07 00 00 00 c8 00 00 00 cd 00 00 00 d0 00 00 00 cb 00 00 00 2c 00 00 00 2d 00 00 00 2a 00 00 00 "
+[[ "$keys" == "$want" ]] || { echo "KeyConfig.dat holds:$keys"; exit 1; }
+score=$(od -An -tx1 -v Data/Score.dat | tr -s ' \n' ' ')
+[[ "$score" == " c0 c6 2d 00 " ]] || { echo "Score.dat holds:$score"; exit 1; }
+
+# Without a display and without an explicit video driver the game says why and fails.
+status=0
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$build/stonestomp" 2>&1) || status=$?
+[[ $status -ne 0 && $status -ne 124 ]] || { echo "no display: exit status $status, expected a failure"; exit 1; }
+[[ $(grep -c "stonestomp: cannot start" <<<"$out") -eq 1 ]] || { echo "no display: said: $out"; exit 1; }
+echo "ok"

@@ -1,0 +1,129 @@
+// A battle scene as the play phase finds it, and a play frame driven step by step, for tests.
+#include "tests/support/battle_fixture.h"
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include "platform/kit.h"
+#include "platform/kit_script.h"
+#include "units/advance.h"
+#include "units/combat.h"
+#include "units/field_units.h"
+#include "units/golem_control.h"
+
+namespace {
+
+void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A short silent 16-bit mono PCM WAV.
+void WriteSilentWav(const std::filesystem::path& path) {
+    constexpr std::uint32_t samples = 441;
+    constexpr std::uint32_t dataBytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    PutLe(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);        // PCM
+    PutLe(out, 1, 2);        // mono
+    PutLe(out, 22050, 4);
+    PutLe(out, 22050 * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    out.write("data", 4);
+    PutLe(out, dataBytes, 4);
+    for (std::uint32_t i = 0; i < dataBytes; ++i) out.put(0);
+}
+
+int LoadTestSound(const std::filesystem::path& folder, const char* name) {
+    const std::filesystem::path path = folder / name;
+    WriteSilentWav(path);
+    return LoadSound(path.string().c_str(), 3, -1);
+}
+
+}  // namespace
+
+void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folder) {
+    LoadBattleScene(scene);
+    scene.golem.hit.posX = kPlayGolemX;
+    scene.golem.hit.posY = kPlayGolemY;
+    scene.phase = BattlePhase::Play;
+    scene.step = -1;
+    scene.cursorVisible = true;
+
+    scene.mountainImage = 101;
+    scene.fortressImage = 102;
+    scene.castleImage = 103;
+    scene.soldierImages[0] = 104;
+    scene.soldierImages[1] = 105;
+    scene.bombSoldierImages[0] = 106;
+    scene.bombSoldierImages[1] = 107;
+    scene.itemImage = 108;
+
+    scene.startSound1 = LoadTestSound(folder, "00_se_game_start1.wav");
+    scene.startSound2 = LoadTestSound(folder, "01_se_game_start2.wav");
+    scene.dashSound = LoadTestSound(folder, "02_se_dush.wav");
+    scene.attackSound = LoadTestSound(folder, "03_se_atack.wav");
+    scene.explosionSound = LoadTestSound(folder, "04_se_explosion.wav");
+    scene.damageSound = LoadTestSound(folder, "05_se_damage.wav");
+    scene.gameOverSound = LoadTestSound(folder, "06_se_game_over.wav");
+    scene.clickSound = LoadTestSound(folder, "07_se_crick.wav");
+    scene.repairSound = LoadTestSound(folder, "08_se_repair.wav");
+}
+
+void NextButtons(InputState& input, int mask) {
+    input.mouseLeftPrev = input.mouseLeft;
+    input.mouseRightPrev = input.mouseRight;
+    input.mouseMiddlePrev = input.mouseMiddle;
+    input.mouseLeft = mask & 1;
+    input.mouseRight = mask & 2;
+    input.mouseMiddle = mask & 4;
+}
+
+void RunControlSteps(BattleScene& scene, const InputState& input) {
+    UpdateAim(scene);
+    ReadArmButtons(scene, input);
+    UpdateArms(scene);
+    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(scene);
+    UpdateDash(scene);
+}
+
+void RunPlayFrame(BattleScene& scene, const InputState& input) {
+    RunControlSteps(scene, input);
+    UpdateAdvance(scene);
+    SpawnTerrain(scene);
+    SpawnRepairItem(scene);
+    LaunchTroops(scene);
+    MoveUnits(scene);
+    ResolveCombat(scene);
+}
+
+std::vector<std::string> TakeSoundNames() {
+    std::vector<std::string> names;
+    for (const std::string& played : ScriptTakeSounds()) {
+        names.push_back(std::filesystem::path(played).filename().string());
+    }
+    return names;
+}
+
+void PlayTest::SetUp() {
+    UseScriptedKit({.drawPixels = false});
+    PlatformInit();
+    SeedRandom(0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "units-sounds-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    soundFolder_ = pattern;
+    PrepareBattleForPlay(scene, soundFolder_);
+    ScriptSetMouse(320, 240);
+    TakeSoundNames();  // nothing from loading counts
+}
+
+void PlayTest::TearDown() {
+    DestroyBattleScene(scene);
+    FreeAllSounds(0);
+    PlatformEnd();
+    std::error_code ignored;
+    if (!soundFolder_.empty()) std::filesystem::remove_all(soundFolder_, ignored);
+}

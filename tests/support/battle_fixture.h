@@ -1,0 +1,42 @@
+// A battle scene as the play phase finds it, and a play frame driven step by step, for tests.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "app/input_state.h"
+#include "battle/battle_scene.h"
+
+// Golem's top-left corner after the start sequence walked it in: (-90, 336) in pixels.
+inline constexpr int kPlayGolemX = -9000;
+inline constexpr int kPlayGolemY = 33600;
+
+// Loads the scene, moves the golem to its play position, sets the phase to Play, gives the
+// unit pictures distinct handles and the sounds silent files written into soundFolder, so that
+// they are heard by name.
+void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& soundFolder);
+
+// The next frame's mouse snapshot: the current buttons move to the previous ones.
+// mask: 1 left, 2 right, 4 middle.
+void NextButtons(InputState& input, int mask);
+
+// Steps 1 to 5 of a play frame: the aim, the arms and the dash.
+void RunControlSteps(BattleScene& scene, const InputState& input);
+// Steps 1 to 11 of a play frame: control, advance, spawning, movement and combat.
+void RunPlayFrame(BattleScene& scene, const InputState& input);
+
+// Sounds started since the last call, as bare file names ("03_se_atack.wav").
+std::vector<std::string> TakeSoundNames();
+
+// A test on a scene ready for play, with the scripted kit started and the generator at seed 0.
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    BattleScene scene;
+    InputState input;
+
+private:
+    std::filesystem::path soundFolder_;
+};

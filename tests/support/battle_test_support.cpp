@@ -1,0 +1,87 @@
+// Shared helpers of the battle tests: a scripted kit, a scratch working folder, frame running.
+#include "tests/support/battle_test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include "battle/battle_phases.h"
+#include "platform/kit.h"
+#include "platform/kit_script.h"
+
+namespace fs = std::filesystem;
+
+BattleWorkDir::BattleWorkDir(bool linkGameFiles) : previous_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "battle-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+        return;
+    }
+    path_ = pattern;
+    fs::create_directory(path_ / "Data");
+    if (linkGameFiles) {
+        const fs::path game = STONESTOMP_GAME_DIR;
+        fs::create_directory_symlink(game / "image", path_ / "image");
+        fs::create_directory_symlink(game / "sound", path_ / "sound");
+    }
+    fs::current_path(path_);
+}
+
+BattleWorkDir::~BattleWorkDir() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);  // removes the links, not their targets
+}
+
+std::int64_t ReadScoreFileValue() {
+    std::ifstream in("Data/Score.dat", std::ios::binary);
+    unsigned char bytes[4];
+    if (!in.read(reinterpret_cast<char*>(bytes), 4)) return -1;
+    return static_cast<std::int64_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                     (static_cast<std::uint32_t>(bytes[3]) << 24));
+}
+
+void WriteScoreFileValue(std::uint32_t value) {
+    std::ofstream out("Data/Score.dat", std::ios::binary | std::ios::trunc);
+    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                           static_cast<char>((value >> 16) & 0xFF),
+                           static_cast<char>((value >> 24) & 0xFF)};
+    out.write(bytes, 4);
+}
+
+bool SoundIs(const std::string& name, const std::string& file) {
+    return name.size() >= file.size() && name.compare(name.size() - file.size(), file.size(), file) == 0;
+}
+
+int CountSound(const std::vector<std::string>& names, const std::string& file) {
+    int count = 0;
+    for (const std::string& name : names) count += SoundIs(name, file) ? 1 : 0;
+    return count;
+}
+
+void RunBattleFrame(BattleScene& scene, const InputState& input) {
+    ClearScreen();  // keeps the draw record to one frame
+    UpdateBattleScene(scene, input);
+}
+
+int RunUntilPhaseChanges(BattleScene& scene, int limit) {
+    const int phase = scene.phase;
+    for (int frame = 1; frame <= limit; ++frame) {
+        RunBattleFrame(scene);
+        if (scene.phase != phase) return frame;
+    }
+    return -1;
+}
+
+void BattleKitTest::SetUp() {
+    UseScriptedKit({.drawPixels = DrawPixels(), .recordDrawCalls = RecordDrawCalls()});
+    PlatformInit();
+    SetTransparentColor(128, 128, 255);
+    SetDrawTarget(-2);
+    SeedRandom(0);
+}
+
+void BattleKitTest::TearDown() {
+    FreeAllImages(0);
+    FreeAllSounds(0);
+    PlatformEnd();
+}

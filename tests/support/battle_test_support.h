@@ -1,0 +1,48 @@
+// Shared helpers of the battle tests: a scripted kit, a scratch working folder, frame running.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "app/input_state.h"
+#include "battle/battle_scene.h"
+
+// A fresh working folder with its own Data/ and, when asked, image/ and sound/ linked to the
+// game's own folders (read only), so loading finds the real files and saving never touches them.
+class BattleWorkDir {
+public:
+    explicit BattleWorkDir(bool linkGameFiles = true);
+    ~BattleWorkDir();
+    BattleWorkDir(const BattleWorkDir&) = delete;
+    BattleWorkDir& operator=(const BattleWorkDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// Data/Score.dat of the working folder: the stored value, or -1 when it cannot be read.
+std::int64_t ReadScoreFileValue();
+void WriteScoreFileValue(std::uint32_t value);
+
+// Whether the sound names (as ScriptTakeSounds gives them) end with this file name.
+bool SoundIs(const std::string& name, const std::string& file);
+// The sounds of the list whose names end with the file name.
+int CountSound(const std::vector<std::string>& names, const std::string& file);
+
+// Runs UpdateBattleScene once with the given input (no buttons by default).
+void RunBattleFrame(BattleScene& scene, const InputState& input = {});
+// Runs frames until the phase changes; the number of frames run, or -1 after `limit` frames.
+int RunUntilPhaseChanges(BattleScene& scene, int limit);
+
+// Scripted kit set up per test: window-less, seeded as the game seeds it.
+class BattleKitTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Override in a fixture to record draw calls or pixels.
+    virtual bool RecordDrawCalls() const { return false; }
+    virtual bool DrawPixels() const { return false; }
+};

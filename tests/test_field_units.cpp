@@ -1,0 +1,405 @@
+// Field units: the type table, the unit limit, spawning, the free-spot search, launches, movement.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include "platform/kit.h"
+#include "tests/support/battle_fixture.h"
+#include "units/field_units.h"
+#include "units/hit_circle.h"
+
+namespace {
+
+constexpr double kPiFloat = 3.1415927410125732;
+
+// Index of the first draw of RandomUpTo(max) after SeedRandom(0) that satisfies the test.
+template <typename Test>
+int FindDraw(int max, Test test) {
+    SeedRandom(0);
+    for (int i = 0; i < 2000000; ++i) {
+        if (test(RandomUpTo(max))) return i;
+    }
+    return -1;
+}
+
+// Restarts the sequence so that the next draw is the one at this index.
+void SkipToDraw(int index) {
+    SeedRandom(0);
+    for (int i = 0; i < index; ++i) RandomUpTo(0);
+}
+
+std::unique_ptr<Unit> MakeUnit(int type, int state, int posX, int posY) {
+    auto u = std::make_unique<Unit>();
+    u->type = type;
+    u->state = state;
+    u->hit.posX = posX;
+    u->hit.posY = posY;
+    u->hit.solid = state == UnitState::Active;
+    return u;
+}
+
+// Units that take up room on the field and do nothing: flying mountains far off.
+void FillField(BattleScene& scene, int objects, int troops) {
+    for (int i = 0; i < objects; ++i) {
+        scene.objects.push_back(MakeUnit(UnitType::Mountain, UnitState::Flying, -900000, 0));
+    }
+    for (int i = 0; i < troops; ++i) {
+        scene.troops.push_back(MakeUnit(UnitType::Soldier, UnitState::Flying, -900000, 0));
+    }
+}
+
+using FieldUnits = PlayTest;
+
+TEST_F(FieldUnits, CreateUnitGivesEachTypeItsShape) {
+    struct Case { int type; int image; float scale, centerX, centerY; int radius; };
+    const Case cases[] = {
+        {UnitType::Fortress, 102, 1.0f, 18.0f, 17.5f, 18},
+        {UnitType::Castle, 103, 1.0f, 37.5f, 30.0f, 37},
+        {UnitType::Soldier, 104, 1.0f, 4.0f, 5.0f, 5},
+        {UnitType::BombSoldier, 106, 1.0f, 10.0f, 13.0f, 13},
+        {UnitType::RepairItem, 108, 2.0f, 23.0f, 28.0f, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::unique_ptr<Unit> u = CreateUnit(scene, c.type);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->type, c.type);
+        EXPECT_EQ(u->state, UnitState::Active);
+        EXPECT_TRUE(u->hit.solid);
+        EXPECT_TRUE(u->sprite.visible);
+        EXPECT_EQ(u->sprite.image, c.image);
+        EXPECT_EQ(u->sprite.scale, c.scale);
+        EXPECT_EQ(u->hit.centerX, c.centerX);
+        EXPECT_EQ(u->hit.centerY, c.centerY);
+        EXPECT_EQ(u->hit.radius, c.radius);
+        EXPECT_EQ(u->sprite.alpha, 255);
+        EXPECT_EQ(u->timer, 0);
+        EXPECT_EQ(u->hit.posX, 0);
+    }
+    EXPECT_EQ(CreateUnit(scene, 6), nullptr);
+    EXPECT_EQ(CreateUnit(scene, -1), nullptr);
+}
+
+TEST_F(FieldUnits, MountainScaleIsDrawnFromOneToThree) {
+    struct Case { int draw; float scale, centerX, centerY; int radius; };
+    const Case cases[] = {
+        {200, 3.0f, 172.5f, 142.5f, 192},
+        {0, 1.0f, 57.5f, 47.5f, 64},
+        {1, 1.01f, static_cast<float>(1.01 * 115 * 0.5), static_cast<float>(1.01 * 95 * 0.5), 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        const int index = FindDraw(200, [&](int r) { return r == c.draw; });
+        ASSERT_GE(index, 0);
+        SkipToDraw(index);
+        const std::unique_ptr<Unit> u = CreateUnit(scene, UnitType::Mountain);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->sprite.image, 101);
+        EXPECT_EQ(u->sprite.scale, c.scale);
+        EXPECT_EQ(u->hit.centerX, c.centerX);
+        EXPECT_EQ(u->hit.centerY, c.centerY);
+        EXPECT_EQ(u->hit.radius, c.radius);
+    }
+}
+
+TEST_F(FieldUnits, NoUnitBeyondTwoHundredAndOne) {
+    FillField(scene, 150, 50);  // 200: one more may come
+    EXPECT_NE(CreateUnit(scene, UnitType::Soldier), nullptr);
+    FillField(scene, 0, 1);     // 201
+    for (int type = UnitType::Mountain; type <= UnitType::RepairItem; ++type) {
+        EXPECT_EQ(CreateUnit(scene, type), nullptr) << type;
+    }
+
+    // The spawning steps keep their countdowns below zero and try again next frame.
+    scene.speed = 1.0f;
+    SpawnTerrain(scene);
+    SpawnRepairItem(scene);
+    EXPECT_EQ(scene.objectCountdown, -1);
+    EXPECT_EQ(scene.itemCountdown, -1);
+    SpawnTerrain(scene);
+    SpawnRepairItem(scene);
+    EXPECT_EQ(scene.objectCountdown, -2);
+    EXPECT_EQ(scene.itemCountdown, -2);
+    EXPECT_EQ(scene.objects.size() + scene.troops.size(), 201u);
+
+    // A producer's timer is reset as if it had launched.
+    scene.objects.push_back(MakeUnit(UnitType::Fortress, UnitState::Active, 0, 0));
+    LaunchTroops(scene);
+    EXPECT_EQ(scene.troops.size(), 51u);
+    EXPECT_GE(scene.objects.back()->timer, 50);
+}
+
+TEST_F(FieldUnits, FirstTerrainAndRepairItemComeInTheSecondPlayFrame) {
+    NextButtons(input, 0);
+    RunPlayFrame(scene, input);
+    EXPECT_EQ(scene.speed, 0.5f);
+    EXPECT_TRUE(scene.objects.empty());
+    EXPECT_EQ(scene.objectCountdown, 0);
+    EXPECT_EQ(scene.itemCountdown, 0);
+
+    NextButtons(input, 0);
+    RunPlayFrame(scene, input);
+    ASSERT_EQ(scene.objects.size(), 2u);
+    const Unit& item = *scene.objects[1];
+    EXPECT_EQ(item.type, UnitType::RepairItem);
+    EXPECT_EQ(item.hit.posY, -20000 + 1);  // placed, then scrolled by trunc(1.0)
+    EXPECT_GE(item.hit.posX, 53000 - 1);
+    EXPECT_LE(item.hit.posX, 80000 - 1);
+    EXPECT_EQ(item.hit.posX % 100, 99);
+    EXPECT_EQ(scene.itemCountdown, 250000);  // distance 1 / 100 + 250000
+    EXPECT_GE(scene.objectCountdown, 0);
+    EXPECT_LE(scene.objectCountdown, 8000);
+    EXPECT_EQ(scene.objects[0]->hit.posY, -20000 + 1);
+    // A new object launches in the frame it is made; troops are born at its corner.
+    ASSERT_EQ(scene.troops.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(scene.objects[i]->timer, 20 - 1);
+        EXPECT_EQ(scene.troops[i]->timer, -1);
+    }
+}
+
+TEST_F(FieldUnits, TerrainTypeFollowsTheDrawThresholds) {
+    struct Case { int draw; int type; };
+    const Case cases[] = {
+        {0, UnitType::Mountain},       {8999, UnitType::Mountain},   {9000, UnitType::Fortress},
+        {9749, UnitType::Fortress},    {9750, UnitType::Castle},     {9989, UnitType::Castle},
+        {9990, UnitType::RepairItem},  {10000, UnitType::RepairItem},
+    };
+    scene.speed = 1.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        scene.objects.clear();
+        scene.objectCountdown = 0;
+        const int index = FindDraw(10000, [&](int r) { return r == c.draw; });
+        ASSERT_GE(index, 0);
+        SkipToDraw(index);
+        SpawnTerrain(scene);
+        ASSERT_EQ(scene.objects.size(), 1u);
+        EXPECT_EQ(scene.objects[0]->type, c.type);
+        EXPECT_EQ(scene.objects[0]->hit.posY, -20000);
+    }
+}
+
+TEST_F(FieldUnits, TerrainDrawsInOrderAndTheGapNarrowsWithDistance) {
+    struct Case { std::uint32_t distance; int gapMax; };
+    const Case cases[] = {{0, 8000}, {25000000, 5500}, {80000000, 0}, {90000000, 0}};
+    scene.speed = 1.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        scene.objects.clear();
+        scene.objectCountdown = 0;
+        scene.distance = c.distance;
+        // The type, the mountain's scale, one spot on an empty field, then the gap.
+        SeedRandom(0);
+        const int r = RandomUpTo(10000);
+        if (r < 9000) RandomUpTo(200);
+        const int spot = RandomUpTo(108000);
+        const int gap = RandomUpTo(c.gapMax);
+        SeedRandom(0);
+        SpawnTerrain(scene);
+        ASSERT_EQ(scene.objects.size(), 1u);
+        EXPECT_EQ(scene.objects[0]->hit.posX, spot);
+        EXPECT_EQ(scene.objectCountdown, gap);
+    }
+}
+
+TEST_F(FieldUnits, FreeSpotSearchTriesTenSpotsAgainstObjectsOnly) {
+    SeedRandom(0);
+    int draws[11];
+    for (int& d : draws) d = RandomUpTo(108000);
+    const std::unique_ptr<Unit> fort = CreateUnit(scene, UnitType::Fortress);
+
+    // A blocker over the first spot only (the fortress's centre is 18, 17 from its corner).
+    ASSERT_GE(std::abs(draws[1] / 100 - draws[0] / 100), 19);
+    auto blocker = MakeUnit(UnitType::Mountain, UnitState::Active, (draws[0] / 100 + 18) * 100, -18300);
+    blocker->hit.radius = 1;
+    scene.objects.push_back(std::move(blocker));
+    SeedRandom(0);
+    EXPECT_TRUE(FindFreeSpot(scene, *fort));
+    EXPECT_EQ(fort->hit.posX, draws[1]);
+    EXPECT_EQ(fort->hit.posY, -20000);
+
+    // A blocker over the whole top row: ten tries, then give up.
+    scene.objects.clear();
+    auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
+    wall->hit.radius = 1000;
+    scene.objects.push_back(std::move(wall));
+    SeedRandom(0);
+    EXPECT_FALSE(FindFreeSpot(scene, *fort));
+    EXPECT_EQ(RandomUpTo(108000), draws[10]);
+
+    // Not solid: no obstacle.
+    scene.objects[0]->hit.solid = false;
+    SeedRandom(0);
+    EXPECT_TRUE(FindFreeSpot(scene, *fort));
+    EXPECT_EQ(fort->hit.posX, draws[0]);
+
+    // Troops never block a spot.
+    scene.objects.clear();
+    auto crowd = MakeUnit(UnitType::Soldier, UnitState::Active, 54000, -20000);
+    crowd->hit.radius = 1000;
+    scene.troops.push_back(std::move(crowd));
+    SeedRandom(0);
+    EXPECT_TRUE(FindFreeSpot(scene, *fort));
+    EXPECT_EQ(fort->hit.posX, draws[0]);
+}
+
+TEST_F(FieldUnits, TerrainWithoutAFreeSpotIsDroppedAndRetried) {
+    auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
+    wall->hit.radius = 1000;
+    scene.objects.push_back(std::move(wall));
+    scene.speed = 1.0f;
+    SpawnTerrain(scene);
+    EXPECT_EQ(scene.objects.size(), 1u);
+    EXPECT_EQ(scene.objectCountdown, -1);
+    SpawnTerrain(scene);
+    EXPECT_EQ(scene.objects.size(), 1u);
+    EXPECT_EQ(scene.objectCountdown, -2);
+}
+
+TEST_F(FieldUnits, RepairItemComesAtItsCountdownWithoutOverlapTest) {
+    auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
+    wall->hit.radius = 1000;
+    scene.objects.push_back(std::move(wall));
+    scene.speed = 300.9f;
+    scene.itemCountdown = 300;
+    SpawnRepairItem(scene);
+    EXPECT_EQ(scene.itemCountdown, 0);  // not yet
+    EXPECT_EQ(scene.objects.size(), 1u);
+
+    scene.distance = 1234567;
+    SeedRandom(0);
+    const int draw = RandomUpTo(270);
+    SeedRandom(0);
+    SpawnRepairItem(scene);
+    ASSERT_EQ(scene.objects.size(), 2u);
+    EXPECT_EQ(scene.objects[1]->type, UnitType::RepairItem);
+    EXPECT_EQ(scene.objects[1]->hit.posX, (draw + 530) * 100);
+    EXPECT_EQ(scene.objects[1]->hit.posY, -20000);
+    EXPECT_EQ(scene.itemCountdown, 12345 + 250000);
+}
+
+TEST_F(FieldUnits, LaunchPicksTroopAndPauseByDistance) {
+    struct Case { std::uint32_t distance; int threshold; int pauseCut; };
+    const Case cases[] = {
+        {0, 100, 0}, {1000000, 95, 20}, {6000000, 70, 120}, {9000000, 70, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        scene.objects.clear();
+        scene.troops.clear();
+        scene.distance = c.distance;
+        scene.objects.push_back(MakeUnit(UnitType::Castle, UnitState::Active, 50000, 10000));
+        SeedRandom(0);
+        const int kind = RandomUpTo(100);
+        const int turn = RandomUpTo(40);
+        const int pause = RandomUpTo(150);
+        SeedRandom(0);
+        LaunchTroops(scene);
+        ASSERT_EQ(scene.troops.size(), 1u);
+        const Unit& troop = *scene.troops[0];
+        EXPECT_EQ(troop.type, kind < c.threshold ? UnitType::Soldier : UnitType::BombSoldier);
+        EXPECT_EQ(troop.hit.posX, 50000);
+        EXPECT_EQ(troop.hit.posY, 10000);
+        const double toGolem = AngleBetween(scene.golem.hit, troop.hit);
+        EXPECT_EQ(troop.heading, (toGolem * 180 / kPiFloat + (turn - 20)) / 180 * kPiFloat);
+        EXPECT_LE(std::abs(troop.heading - toGolem), 20.0 / 180 * kPiFloat + 1e-9);
+        EXPECT_EQ(scene.objects[0]->timer, std::max(20, pause + 50 - c.pauseCut));
+    }
+}
+
+TEST_F(FieldUnits, BombSoldiersFromTheThresholdOn) {
+    scene.distance = 6000000;  // threshold 70
+    const std::pair<int, int> cases[] = {{69, UnitType::Soldier}, {70, UnitType::BombSoldier}};
+    for (const auto& [draw, type] : cases) {
+        SCOPED_TRACE(draw);
+        scene.objects.clear();
+        scene.troops.clear();
+        scene.objects.push_back(MakeUnit(UnitType::Fortress, UnitState::Active, 0, 0));
+        const int index = FindDraw(100, [&](int r) { return r == draw; });
+        ASSERT_GE(index, 0);
+        SkipToDraw(index);
+        LaunchTroops(scene);
+        ASSERT_EQ(scene.troops.size(), 1u);
+        EXPECT_EQ(scene.troops[0]->type, type);
+    }
+}
+
+TEST_F(FieldUnits, ActiveObjectsAndFlyingFortressesLaunch) {
+    struct Case { int type, state; bool launches; };
+    const Case cases[] = {
+        {UnitType::Mountain, UnitState::Active, true},
+        {UnitType::Mountain, UnitState::Flying, false},
+        {UnitType::Fortress, UnitState::Flying, true},
+        {UnitType::Castle, UnitState::Flying, true},
+        {UnitType::RepairItem, UnitState::Active, true},
+        {UnitType::RepairItem, UnitState::Flying, false},
+    };
+    int x = 0;
+    for (const Case& c : cases) scene.objects.push_back(MakeUnit(c.type, c.state, x += 1000, 500));
+    LaunchTroops(scene);
+
+    std::size_t launched = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Unit& u = *scene.objects[i];
+        if (!cases[i].launches) {
+            EXPECT_EQ(u.timer, 0);
+            continue;
+        }
+        EXPECT_GE(u.timer, 20);
+        ASSERT_LT(launched, scene.troops.size());
+        EXPECT_EQ(scene.troops[launched]->hit.posX, u.hit.posX);  // in list order
+        ++launched;
+    }
+    EXPECT_EQ(scene.troops.size(), launched);
+
+    // A timer that is not yet below zero only counts down.
+    scene.troops.clear();
+    scene.objects[0]->timer = 1;
+    const int before = scene.objects[2]->timer;
+    LaunchTroops(scene);
+    EXPECT_EQ(scene.objects[0]->timer, 0);
+    EXPECT_EQ(scene.objects[2]->timer, before - 1);
+    EXPECT_TRUE(scene.troops.empty());
+}
+
+TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
+    struct Case { int type, state, timer; double heading; int dx, dy, state2; };
+    // Speed 100.9 scrolls 100 left and 100 down.
+    const Case cases[] = {
+        {UnitType::Fortress, UnitState::Active, 0, 0.0, -100, 100, UnitState::Active},
+        {UnitType::Soldier, UnitState::Active, 5, 0.0, -100 + 200, 100, UnitState::Active},
+        {UnitType::Soldier, UnitState::Active, 5, std::numbers::pi, -100 - 200, 100, UnitState::Active},
+        {UnitType::Soldier, UnitState::Active, 5, 0.5, -100 + 175, 100 + 95, UnitState::Active},
+        {UnitType::Soldier, UnitState::Active, 5, 2.0, -100 - 83, 100 + 181, UnitState::Active},
+        {UnitType::BombSoldier, UnitState::Active, 5, std::numbers::pi / 2, -100, 100 + 100, UnitState::Active},
+        {UnitType::BombSoldier, UnitState::Active, 5, 2.0, -100 - 41, 100 + 90, UnitState::Active},
+        // Flying: 15 pixels along the heading, no walking; Gone once the timer is below zero.
+        {UnitType::Mountain, UnitState::Flying, 5, std::numbers::pi / 2, -100, 100 + 1500, UnitState::Flying},
+        {UnitType::Soldier, UnitState::Flying, 0, 0.0, -100 + 1500, 100, UnitState::Gone},
+        {UnitType::BombSoldier, UnitState::Flying, 3, 2.0, -100 - 624, 100 + 1363, UnitState::Flying},
+        {UnitType::Castle, UnitState::Flying, 3, 0.5, -100 + 1316, 100 + 719, UnitState::Flying},
+    };
+    for (const Case& c : cases) {
+        const bool troop = c.type == UnitType::Soldier || c.type == UnitType::BombSoldier;
+        auto u = MakeUnit(c.type, c.state, 10000, 20000);
+        u->timer = c.timer;
+        u->heading = c.heading;
+        (troop ? scene.troops : scene.objects).push_back(std::move(u));
+    }
+    scene.speed = 100.9f;
+    MoveUnits(scene);
+    std::size_t nextObject = 0, nextTroop = 0;
+    for (const Case& c : cases) {
+        const bool troop = c.type == UnitType::Soldier || c.type == UnitType::BombSoldier;
+        const Unit& u = troop ? *scene.troops[nextTroop++] : *scene.objects[nextObject++];
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " heading " << c.heading);
+        EXPECT_EQ(u.hit.posX, 10000 + c.dx);
+        EXPECT_EQ(u.hit.posY, 20000 + c.dy);
+        EXPECT_EQ(u.state, c.state2);
+        EXPECT_EQ(u.timer, c.timer - 1);
+    }
+}
+
+}  // namespace

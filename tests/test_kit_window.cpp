@@ -1,0 +1,182 @@
+// The window kit under SDL's dummy video and audio drivers: sound channels, music failures,
+// window messages, the watch mode's scripted input, and refusing to start without a display.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "platform/kit.h"
+#include "platform/kit_script.h"
+#include "tests/support/kit_test_files.h"
+
+namespace {
+
+std::mutex finishedLock;
+std::vector<int> finishedChannels;
+
+void OnChannelFinished(int channel) {
+    std::lock_guard<std::mutex> hold(finishedLock);
+    finishedChannels.push_back(channel);
+}
+
+std::vector<int> TakeFinished() {
+    std::lock_guard<std::mutex> hold(finishedLock);
+    return std::exchange(finishedChannels, {});
+}
+
+class KitWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UseWindowKit();
+        SetWindowTitle("StoneStomp");
+        ASSERT_EQ(PlatformInit(), 0) << PlatformError();
+        EXPECT_STREQ(PlatformError(), "");
+    }
+    void TearDown() override {
+        PlatformEnd();
+        UseWindowKit();
+    }
+    TempFolder folder;
+};
+
+TEST_F(KitWindow, EachSoundCyclesThroughItsOwnThreeChannels) {
+    WriteWav(folder.File("a.wav"), 2000);
+    const int first = LoadSound(folder.File("a.wav").c_str(), 3, -1);
+    const int second = LoadSound(folder.File("A.WAV").c_str(), 3, -1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    EXPECT_EQ(LoadSound(folder.File("missing.wav").c_str(), 3, -1), -1);
+    ASSERT_GE(Mix_AllocateChannels(-1), 6);
+    Mix_ChannelFinished(OnChannelFinished);
+    TakeFinished();
+
+    PlaySound(first, 1, 1);
+    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(Mix_Playing(1), 0);
+    PlaySound(first, 1, 1);
+    PlaySound(first, 1, 1);
+    for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(Mix_Playing(channel), 1) << channel;
+    EXPECT_TRUE(TakeFinished().empty());
+
+    PlaySound(first, 1, 1);  // the fourth start cuts off the oldest
+    EXPECT_EQ(TakeFinished(), std::vector<int>{0});
+    EXPECT_EQ(Mix_Playing(3), 0);
+    PlaySound(second, 1, 1);
+    EXPECT_EQ(Mix_Playing(3), 1);
+    PlaySound(0, 1, 1);
+    PlaySound(-1, 1, 1);
+    PlaySound(second + 1, 1, 1);
+    EXPECT_EQ(Mix_Playing(-1), 4);
+
+    FreeAllSounds(0);
+    Mix_ChannelFinished(nullptr);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    PlaySound(first, 1, 1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(KitWindow, MusicThatCannotBeLoadedLeavesNoMusic) {
+    WriteText(folder.File("noise.mp3"), "not music at all");
+    EXPECT_EQ(PlayMusic(folder.File("missing.mp3").c_str(), 3), -1);
+    EXPECT_EQ(PlayMusic(folder.File("noise.mp3").c_str(), 3), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(ScriptCurrentMusic(), "");
+    StopMusic();
+}
+
+TEST_F(KitWindow, ClosingIsReportedFromThenOnAndTheNextRunStartsOpen) {
+    EXPECT_EQ(PumpMessages(), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(PumpMessages(), -1);
+    EXPECT_EQ(PumpMessages(), -1);
+    PlatformEnd();
+    ASSERT_EQ(PlatformInit(), 0);
+    EXPECT_EQ(PumpMessages(), 0);
+}
+
+TEST_F(KitWindow, InTheBackgroundMessagesWaitForTheFocus) {
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    std::atomic<bool> sent{false};
+    std::thread helper([&sent] {
+        SDL_Delay(50);
+        sent = true;
+        SDL_Event gained{};
+        gained.type = SDL_WINDOWEVENT;
+        gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&gained);
+    });
+    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_TRUE(sent);  // it did not return before the focus came back
+    helper.join();
+}
+
+TEST_F(KitWindow, KeysButtonsAndClockReadTheRealDevices) {
+    EXPECT_EQ(GetMouseButtons(), 0);
+    EXPECT_EQ(IsKeyDown(1), 0);
+    const int before = GetMillis(0);
+    Sleep(2);
+    EXPECT_GE(GetMillis(0), before);
+    EXPECT_GE(before, 0);
+}
+
+TEST_F(KitWindow, WatchModeTakesInputFromTheScriptButPlaysForReal) {
+    UseWindowKitWithScriptedInput();
+    ASSERT_EQ(PlatformInit(), 0);
+    ScriptSetMouse(-30, 700);
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, -30);
+    EXPECT_EQ(y, 700);
+    SetMousePosition(x, y);
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 480);
+    ScriptSetButtons(1);
+    ScriptSetEscape(true);
+    EXPECT_EQ(GetMouseButtons(), 1);
+    EXPECT_EQ(IsKeyDown(1), 1);
+
+    WriteWav(folder.File("a.wav"), 500);
+    const std::string name = folder.File("a.wav");
+    PlaySound(LoadSound(name.c_str(), 3, -1), 1, 1);
+    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(ScriptTakeSounds(), std::vector<std::string>{name});
+
+    EXPECT_EQ(PumpMessages(), 0);
+    ScriptCloseWindow();
+    EXPECT_EQ(PumpMessages(), -1);
+}
+
+TEST(KitWindowNoDisplay, RefusesToRunInvisibleAndSaysWhy) {
+    const char* keep[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::string> saved;
+    std::vector<bool> had;
+    for (const char* name : keep) {
+        const char* value = std::getenv(name);
+        had.push_back(value != nullptr);
+        saved.emplace_back(value != nullptr ? value : "");
+        unsetenv(name);
+    }
+    UseWindowKit();
+    EXPECT_EQ(PlatformInit(), -1);
+    EXPECT_NE(std::string(PlatformError()), "");
+    EXPECT_EQ(PumpMessages(), -1);  // a game that goes on anyway ends at once
+    EXPECT_EQ(LoadImage("image/00_g_golem.bmp", 0), -1);
+    PlatformEnd();
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (had[i]) setenv(keep[i], saved[i].c_str(), 1);
+    }
+}
+
+}  // namespace
