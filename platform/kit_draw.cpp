@@ -134,7 +134,8 @@ unsigned int MakeColor(int r, int g, int b) {
     return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
 }
 
-// Called by the title and the HUD for pictures at their natural size. The transparency flag is
+// Called by the battle's ground (over a thousand tiles a frame) and the HUD for pictures at
+// their natural size. The transparency flag is
 // always 1 in the game; every image keeps its colour key.
 void DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
     DrawCall call = NewCall(DrawOp::Image, x, y, 0, 0);
@@ -163,7 +164,7 @@ void DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unuse
     SDL_RenderCopy(Core().renderer, texture, &source, &target);
 }
 
-// Called by the battle for the golem's arms and the cursors. A negative scale is a half turn.
+// Called by the battle and the title for the turning cursors. A negative scale is a half turn.
 void DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
                       int mirror) {
     DrawCall call = NewCall(DrawOp::Rotated, x, y, 0, 0);
@@ -192,7 +193,7 @@ void DrawImageRotated(int x, int y, double scale, double angle, int image, [[may
                       mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-// Called by the drawings for thin lines. Bresenham's steps from the start, stopping before the
+// Called by the HUD for the speed needle. Bresenham's steps from the start, stopping before the
 // end point (SDL's own line would draw it).
 void DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
     DrawCall call = NewCall(DrawOp::Line, x1, y1, x2, y2);
@@ -225,7 +226,8 @@ void DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unuse
     }
 }
 
-// Called by the fades, the HUD and the title's bands. fill 0 draws the one-pixel outline.
+// Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
+// and the manual panel. fill 0 draws the one-pixel outline, which the game never asks for.
 void DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     DrawCall call = NewCall(DrawOp::Box, x1, y1, x2, y2);
     call.colour = colour;
@@ -247,7 +249,7 @@ void DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     }
 }
 
-// Called by the explosion effects and the title. Always filled: one span per row, its half
+// Called by the explosion effects and the title's golem dot. Always filled: one span per row, its half
 // width d from the midpoint circle algorithm.
 void DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
     DrawCall call = NewCall(DrawOp::Circle, x, y, radius, 0);

@@ -110,6 +110,8 @@ void StopScriptedKit() {
     SDL_Quit();
 }
 
+// The scripted answers of GetMillis, Sleep, GetMouseButtons, GetMousePosition, SetMousePosition,
+// IsKeyDown and PumpMessages (kit_window.cpp), called by FrameStep, UpdateAim and the main loop.
 int ScriptedMillis() { return virtualClock; }
 
 void ScriptedSleep(int millis) {
@@ -132,11 +134,13 @@ void ScriptedMoveMouse(int x, int y) {
 
 int ScriptedEscape() { return escape ? 1 : 0; }
 bool ScriptedClosed() { return closed; }
+// Called by ClearScreen (FrameStep), and by the drawing and PlaySound for every call they get.
 void ScriptedClear() { drawCalls.clear(); }
 bool RecordingDrawCalls() { return Core().scripted && Core().options.recordDrawCalls; }
 void RecordDrawCall(const DrawCall& call) { drawCalls.push_back(call); }
 void RecordSound(const std::string& fileName) { soundsPlayed.push_back(fileName); }
 
+// Called by tests and the replay tool between passes.
 void ScriptSetMouse(int x, int y) { ScriptedMoveMouse(x, y); }
 void ScriptSetButtons(int mask) { buttons = mask; }
 void ScriptSetEscape(bool down) { escape = down; }
@@ -147,12 +151,14 @@ void ScriptSetClock(int millis) { virtualClock = WrapClock(millis); }
 void ScriptAdvanceClock(int millis) { virtualClock = WrapClock(static_cast<long long>(virtualClock) + millis); }
 long long ScriptTotalSleep() { return totalSleep; }
 
+// Called by tests and the replay tool after a pass to see what it did.
 std::vector<std::string> ScriptTakeSounds() { return std::exchange(soundsPlayed, {}); }
 std::string ScriptCurrentMusic() { return CurrentMusicName(); }
 int ScriptLiveImages() { return LiveImageCount(); }
 int ScriptLiveSounds() { return LiveSoundCount(); }
 const std::vector<DrawCall>& ScriptDrawCalls() { return drawCalls; }
 
+// Called by tests and the replay tool's pictures; after PlatformEnd they read the last picture.
 std::uint32_t ScriptPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
     const std::uint32_t* pixels = Pixels();

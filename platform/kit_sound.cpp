@@ -136,7 +136,7 @@ int PlayMusic(const char* fileName, int playType) {
     return 0;
 }
 
-// Called by the battle phases when the game's music ends.
+// Called by the title's leaving animation and the battle's game over and fade-out.
 void StopMusic() {
     if (music != nullptr) {
         Mix_HaltMusic();

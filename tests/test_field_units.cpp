@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include "battle/battle_phases.h"
+#include "battle/effects.h"
 #include "platform/kit.h"
+#include "platform/kit_script.h"
 #include "tests/support/battle_fixture.h"
 #include "units/field_units.h"
 #include "units/hit_circle.h"
@@ -399,6 +402,31 @@ TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
         EXPECT_EQ(u.hit.posY, 20000 + c.dy);
         EXPECT_EQ(u.state, c.state2);
         EXPECT_EQ(u.timer, c.timer - 1);
+    }
+}
+
+TEST_F(FieldUnits, LongPlayStaysWithinTheLimits) {
+    // A golem that never dies, punching, charging and dashing in a fixed rhythm far along.
+    scene.distance = 60000000;
+    std::size_t most = 0;
+    for (int frame = 0; frame < 6000; ++frame) {
+        ScriptSetMouse((frame * 37) % 700 - 30, (frame * 53) % 540 - 30);
+        const int mask = ((frame / 7) % 3 == 0 ? 2 : 0) | ((frame / 11) % 2 == 0 ? 1 : 0) |
+                         (frame % 400 == 0 ? 4 : 0);
+        NextButtons(input, mask);
+        RunPlayFrame(scene, input);
+        RemoveGoneUnits(scene);
+        UpdateEffects(scene.effects);
+        scene.hp = scene.hpMax;
+        most = std::max(most, scene.objects.size() + scene.troops.size());
+        ASSERT_LE(scene.effects.size(), 101u);
+    }
+    EXPECT_EQ(most, 201u);  // the field fills up to the limit and no further
+    for (const UnitList* list : {&scene.objects, &scene.troops}) {
+        for (const std::unique_ptr<Unit>& u : *list) {
+            EXPECT_NE(u->state, UnitState::Gone);
+            EXPECT_LE(u->hit.posY, 48000);
+        }
     }
 }
 

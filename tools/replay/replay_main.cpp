@@ -6,54 +6,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include "app/run_game.h"
-#include "platform/kit_script.h"
 #include "tools/replay/replay_script.h"
-#include "tools/replay/replay_trace.h"
+#include "tools/replay/replay_run.h"
 
 namespace {
-struct Replay {
-    const ParsedScript* script = nullptr;
-    std::size_t stepIndex = 0;
-    long stepPassesLeft = 0;
-    std::FILE* trace = nullptr;
-    std::set<long> shots;
-    std::string shotDir;
-    bool shotFailed = false;
-};
-
-void BeforePass(void* context, long pass) {
-    auto& r = *static_cast<Replay*>(context);
-    const auto& steps = r.script->steps;
-    if (r.stepPassesLeft == 0 && r.stepIndex < steps.size()) {
-        r.stepPassesLeft = steps[r.stepIndex].count;
-        ++r.stepIndex;
-    }
-    if (r.stepIndex > 0) {
-        const ScriptStep& step = steps[r.stepIndex - 1];
-        ScriptSetMouse(step.x, step.y);
-        ScriptSetButtons(step.buttons);
-        ScriptSetEscape(step.escape);
-    }
-    if (r.stepPassesLeft > 0) --r.stepPassesLeft;
-    if (pass >= r.script->totalFrames) ScriptCloseWindow();
-}
-
-void AfterPass(void* context, long pass, const InputState&, const TitleScene* title, const BattleScene* battle) {
-    auto& r = *static_cast<Replay*>(context);
-    const std::vector<std::string> sounds = ScriptTakeSounds();
-    if (r.trace != nullptr) {
-        const std::string line = TraceLine(pass, title, battle, sounds, ScriptCurrentMusic());
-        std::fputs(line.c_str(), r.trace);
-        std::fputc('\n', r.trace);
-    }
-    if (r.shots.count(pass) != 0) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06ld.bmp", pass);
-        if (!ScriptSaveBackBuffer((r.shotDir + name).c_str())) r.shotFailed = true;
-    }
-}
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: stonestomp-replay SCRIPT [--trace FILE|-] [--shots N,M,... --shot-dir DIR]\n"
@@ -108,36 +64,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Replay replay;
-    replay.script = &script;
-    if (shotList != nullptr && !ParseShots(shotList, replay.shots)) {
+    ReplayOptions options;
+    options.watch = watch;
+    if (shotList != nullptr && !ParseShots(shotList, options.shots)) {
         std::fprintf(stderr, "stonestomp-replay: --shots takes frame numbers >= 1, comma-separated\n");
         return 2;
     }
-    if (shotDir != nullptr) replay.shotDir = shotDir;
+    if (shotDir != nullptr) options.shotDir = shotDir;
     if (tracePath != nullptr) {
-        replay.trace = std::strcmp(tracePath, "-") == 0 ? stdout : std::fopen(tracePath, "w");
-        if (replay.trace == nullptr) {
+        options.trace = std::strcmp(tracePath, "-") == 0 ? stdout : std::fopen(tracePath, "w");
+        if (options.trace == nullptr) {
             std::fprintf(stderr, "stonestomp-replay: cannot write %s\n", tracePath);
             return 2;
         }
     }
 
-    if (watch) {
-        UseWindowKitWithScriptedInput();
-    } else {
-        UseScriptedKit({.drawPixels = !replay.shots.empty(), .recordDrawCalls = false});
-    }
-    RunHooks hooks;
-    hooks.context = &replay;
-    hooks.beforePass = BeforePass;
-    hooks.afterPass = AfterPass;
-    const int status = RunGame(hooks);
-    if (replay.trace != nullptr && replay.trace != stdout) std::fclose(replay.trace);
-    else if (replay.trace == stdout) std::fflush(stdout);
-    if (replay.shotFailed) {
+    const ReplayResult result = RunReplay(script, options);
+    if (options.trace != nullptr && options.trace != stdout) std::fclose(options.trace);
+    else if (options.trace == stdout) std::fflush(stdout);
+    if (result.shotFailed) {
         std::fprintf(stderr, "stonestomp-replay: some pictures could not be written to %s\n", shotDir);
         return 1;
     }
-    return status;
+    return result.status;
 }

@@ -1,0 +1,27 @@
+// Runs the real game from a parsed replay script through the scripted kit.
+#pragma once
+#include <functional>
+#include <set>
+#include <string>
+#include "tools/replay/replay_script.h"
+
+struct TitleScene;
+struct BattleScene;
+
+struct ReplayOptions {
+    std::FILE* trace = nullptr;   // JSON lines, one a pass; none when null
+    std::set<long> shots;         // passes whose back buffer is written as a picture
+    std::string shotDir;
+    bool watch = false;           // a real window at the game's pace, with sound
+    // Called after every pass's update and drawing, before any scene switch of that pass.
+    std::function<void(long pass, const TitleScene* title, const BattleScene* battle,
+                       const std::vector<std::string>& sounds)> observer;
+};
+
+struct ReplayResult {
+    int status = 0;               // RunGame's exit status
+    long passes = 0;
+    bool shotFailed = false;      // a picture could not be written
+};
+
+ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options);
