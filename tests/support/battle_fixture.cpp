@@ -112,9 +112,12 @@ void PlayTest::SetUp() {
     UseScriptedKit({.drawPixels = false});
     PlatformInit();
     SeedRandom(0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "units-sounds-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "units-play-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     soundFolder_ = pattern;
+    // Work inside the scratch folder: it has no Data/, so loading never writes a score file.
+    previousFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(soundFolder_);
     PrepareBattleForPlay(scene, soundFolder_);
     ScriptSetMouse(320, 240);
     TakeSoundNames();  // nothing from loading counts
@@ -125,5 +128,6 @@ void PlayTest::TearDown() {
     FreeAllSounds(0);
     PlatformEnd();
     std::error_code ignored;
+    if (!previousFolder_.empty()) std::filesystem::current_path(previousFolder_, ignored);
     if (!soundFolder_.empty()) std::filesystem::remove_all(soundFolder_, ignored);
 }

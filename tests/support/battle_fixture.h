@@ -39,4 +39,5 @@ protected:
 
 private:
     std::filesystem::path soundFolder_;
+    std::filesystem::path previousFolder_;
 };
