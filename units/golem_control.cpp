@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kRestFistScale = 1.5;   // the fist's scale at rest, also the golem's own scale
+constexpr double kRestFistScale = 1.5;   // the fist's scale at rest
 constexpr int kPunchFrames = 10;
 constexpr int kExtendedFrames = 15;
 constexpr int kReturnFrames = 20;        // Retracting, DashIn, DashOut
@@ -34,7 +34,7 @@ float& FistScale(GolemArm& arm) { return arm.parts[2].scale; }
 
 // The step that shrinks (or grows) the fist back to its rest scale over the return frames.
 float ScaleStepToRest(GolemArm& arm) {
-    return static_cast<float>((kRestFistScale - static_cast<double>(FistScale(arm))) / 20.0);
+    return static_cast<float>((kRestFistScale - static_cast<double>(FistScale(arm))) / kReturnFrames);
 }
 
 // Shortens an aim vector to the reach, then turns it into hundredths of an unscaled pixel.

@@ -3,8 +3,7 @@ import math
 
 from bitmap import Canvas
 from palette import INK, SHADOW, STONE, EARTH, MOSS, RED, GOLD, TEAL, NAVY, SKIN, SNOW, WHITE
-from paint import (Rock, outline, fill_rect, fill_ellipse, fill_polygon, line, hash01, fbm,
-                   ramp_pick, lambert)
+from paint import outline, fill_rect, fill_ellipse, fill_polygon, line, fbm, ramp_pick, lambert
 
 
 def ground_chip():
@@ -201,8 +200,8 @@ def soldier(frame):
         cv.set(2, 7, NAVY[1]), cv.set(2, 8, NAVY[1]), cv.set(4, 7, NAVY[1]), cv.set(5, 8, NAVY[1])
     else:
         cv.set(3, 7, NAVY[1]), cv.set(2, 8, NAVY[1]), cv.set(4, 7, NAVY[1]), cv.set(4, 8, NAVY[1])
-    line(cv, 6, 1, 6, 8, EARTH[4])             # spear
-    cv.set(6, 0, STONE[7])
+    line(cv, 6, 2, 6, 8, EARTH[4])             # spear
+    cv.set(6, 1, STONE[7])
     # a dark outline inside the 8x10 box, on the transparent side where there is room
     outline(cv, INK)
     return cv
@@ -232,10 +231,10 @@ def bomb_soldier(frame):
         [(24, 22, 30), (44, 42, 54), (74, 72, 86), (120, 118, 132)],
         lambert((x + 0.5 - 10) / 6, (y + 0.5 - 5) / 5, 0.6) * 1.1, x, y, False))
     cv.set(7, 2, WHITE)
-    line(cv, 14, 1, 16, 0, EARTH[4])
+    line(cv, 14, 2, 16, 1, EARTH[4])
     spark = GOLD[5] if frame == 0 else GOLD[3]
-    cv.set(17, 0, spark)
-    cv.set(18, 0, GOLD[3] if frame == 0 else WHITE)
+    cv.set(17, 1, spark)
+    cv.set(18, 1, GOLD[3] if frame == 0 else WHITE)
     outline(cv, INK)
     return cv
 
@@ -244,8 +243,10 @@ def repair_item():
     """A glowing energy crystal that mends the golem."""
     cv = Canvas(28, 28)
     # two small shards behind the main one
-    fill_polygon(cv, [(5, 15), (8, 10), (11, 15), (8, 24)], lambda x, y: TEAL[2] if x < 8 else TEAL[1])
-    fill_polygon(cv, [(17, 15), (20, 9), (23, 15), (20, 24)], lambda x, y: TEAL[3] if x < 20 else TEAL[1])
+    fill_polygon(cv, [(5, 15), (8, 10), (11, 15), (8, 24)],
+                 lambda x, y: TEAL[2] if x < 8 else TEAL[1])
+    fill_polygon(cv, [(17, 15), (20, 9), (23, 15), (20, 24)],
+                 lambda x, y: TEAL[3] if x < 20 else TEAL[1])
     # the main crystal: lit left facets, dark right
     top, mid, bot = (14, 2), 11, (14, 26)
     fill_polygon(cv, [top, (9, mid), (14, 14)], TEAL[4])

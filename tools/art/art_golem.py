@@ -7,7 +7,7 @@ import math
 
 from bitmap import Canvas
 from palette import INK, STONE, MOSS, TEAL
-from paint import Rock, outline, fill_ellipse, line, hash01
+from paint import Rock, outline, fill_ellipse, hash01
 
 GOLEM_SHADE = -0.1  # the golem's stone is darker than the mountains'
 
@@ -80,18 +80,23 @@ def arm_part(size, seed, knuckles=False):
     Rock(size / 2, size / 2, r, r, seed, facets=6 if size < 40 else 8, rough=0.06).draw(
         cv, STONE, light_boost=GOLEM_SHADE)
     if knuckles:
-        # four knuckles along the upper right, the side that usually leads a punch
+        # a thumb folded over the lower side, then four knuckles along the upper right (the
+        # side that usually leads a punch)
+        layer = Canvas(size, size)
+        Rock(size * 0.42, size * 0.7, r * 0.42, r * 0.26, seed + 3, facets=4, rough=0.04).draw(
+            layer, STONE, light_boost=GOLEM_SHADE + 0.06)
+        outline(layer, INK)
+        cv.blit(layer, 0, 0)
         for k in range(4):
-            t = math.radians(-100 + 32 * k)
-            kx = size / 2 + math.cos(t) * r * 0.6
-            ky = size / 2 + math.sin(t) * r * 0.6
+            t = math.radians(-112 + 30 * k)
+            kx = size / 2 + math.cos(t) * r * 0.62
+            ky = size / 2 + math.sin(t) * r * 0.62
             layer = Canvas(size, size)
-            Rock(kx, ky, r * 0.3, r * 0.3, seed + 7 * k, facets=3, rough=0.05).draw(
+            Rock(kx, ky, r * 0.27, r * 0.27, seed + 7 * k, facets=3, rough=0.05).draw(
                 layer, STONE, light_boost=GOLEM_SHADE + 0.12)
             outline(layer, INK)
             cv.blit(layer, 0, 0)
-        vein(cv, size * 0.38, size * 0.62, math.radians(150), int(r), seed + 1)
-        vein(cv, size * 0.4, size * 0.66, math.radians(80), int(r * 0.7), seed + 2)
+        vein(cv, size * 0.3, size * 0.5, math.radians(160), int(r * 0.6), seed + 1)
     else:
         # a joint: light glows from a crack across its middle
         core(cv, size / 2, size / 2, max(2.0, size / 14))

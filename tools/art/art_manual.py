@@ -3,7 +3,7 @@ import math
 
 from bitmap import Canvas
 from font import draw_text, text_width
-from palette import INK, SHADOW, STONE, GOLD, TEAL, RED, MOSS, WHITE
+from palette import INK, SHADOW, STONE, GOLD, TEAL, RED, WHITE
 from paint import fill_rect, fill_ellipse, fill_polygon, line, hash01, outline
 
 W, H = 559, 399
@@ -121,7 +121,8 @@ def page2(a):
     cv.blit(mouse("right").scaled(2), 26, 62)
     _lines(cv, 96, 66, ["#RIGHT# button: the *front arm*.", "", "_LEFT_ button: the *rear arm*."])
     cv.blit(mouse("left").scaled(2), 26, 62 + 92 - 4)
-    _lines(cv, 96, 150, ["*Hold* a button to charge: the fist", "grows and costs 1 HP every moment."])
+    _lines(cv, 96, 150, ["*Hold* a button to charge: the fist",
+                         "grows and costs 1 HP every moment."])
     _lines(cv, 96, 210, ["*Release* it to punch at the cursor.", "A punch costs 100 HP."])
     fist = a["fist"]
     cv.blit(fist, 70, 272)
@@ -187,7 +188,8 @@ def page4(a):
 def page5(a):
     cv = _page("REPAIR AND SCORE", 5)
     cv.blit(a["item"].scaled(2), 24, 60)
-    _lines(cv, 96, 66, ["*Repair crystal*: walk into it for", "_+1000 HP_. One turns up every so often."])
+    _lines(cv, 96, 66, ["*Repair crystal*: walk into it for",
+                        "_+1000 HP_. One turns up every so often."])
     cv.blit(a["mountain"].resized(58, 48), 20, 136)
     _lines(cv, 96, 144, ["Punching a *mountain* mends you too:", "_+150 HP_ each."])
     _lines(cv, 24, 206, ["The *distance* walked is your *score*; the",

@@ -33,7 +33,8 @@ def title_golem():
     fill_ellipse(cv, EYE[0] + 0.5, EYE[1] + 0.5, 4.8, 3.6, SHADOW)
     for a in range(200, 340, 8):
         t = math.radians(a)
-        cv.set(int(EYE[0] + 0.5 + math.cos(t) * 5.6), int(EYE[1] + 0.5 + math.sin(t) * 4.3), TEAL[1])
+        x, y = EYE[0] + 0.5 + math.cos(t) * 5.6, EYE[1] + 0.5 + math.sin(t) * 4.3
+        cv.set(int(x), int(y), TEAL[1])
     line(cv, 70, 48, 91, 47, INK)
     line(cv, 71, 47, 90, 46, STONE[5])
     # the rune in its chest, its light running out through the cracks

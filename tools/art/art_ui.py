@@ -2,10 +2,10 @@
 import math
 
 from bitmap import Canvas
-from font import glyph_mask, draw_text, text_width
-from palette import INK, SHADOW, STONE, EARTH, MOSS, RED, GOLD, TEAL, NAVY, WHITE
-from paint import (outline, inner_outline, fill_rect, fill_ellipse, fill_polygon, line, hash01,
-                   fbm, ramp_pick, Rock)
+from font import glyph, draw_text, text_width
+from palette import INK, SHADOW, STONE, MOSS, RED, GOLD, TEAL, NAVY, WHITE
+from paint import (outline, fill_holes, inner_outline, fill_rect, fill_polygon, hash01, fbm,
+                   ramp_pick)
 
 _DIGITS = {
     "0": [".####.", "##..##", "##..##", "##.###", "##.###", "###.##", "###.##", "##..##", "##..##",
@@ -91,6 +91,7 @@ def cursor_inner():
         fill_polygon(cv, pts, GOLD[4])
     fill_rect(cv, 15, 15, 17, 17, WHITE)
     outline(cv, INK)
+    fill_holes(cv, INK)
     return cv
 
 
@@ -207,12 +208,10 @@ def hp_gauge_back():
 
 def _block_text(text, cell_w, cell_h, ramp, gap, extrude=2, width=None, height=None):
     """Chunky bevelled letters with an outline and a shadow cast to the lower right."""
-    pts, units = glyph_mask(text, spacing=0)
-    # place letters with a pixel gap between glyphs (glyph_mask gives no spacing)
+    # letters stand a fixed number of pixels apart, whatever their width
     xs = []
     cx = 0
     for ch in text:
-        from font import glyph
         g = glyph(ch)
         xs.append(cx)
         cx += len(g[0]) * cell_w + gap
@@ -224,7 +223,6 @@ def _block_text(text, cell_w, cell_h, ramp, gap, extrude=2, width=None, height=N
     oy = (h - (th + 2 + extrude)) // 2 + 1
     mask = set()
     for i, ch in enumerate(text):
-        from font import glyph
         g = glyph(ch)
         for r, row in enumerate(g):
             for c, bit in enumerate(row):

@@ -138,17 +138,3 @@ def draw_text(cv, x, y, text, colour, scale=1, small=False, spacing=1, shadow=No
                             cv.set(cx + c * scale + xx, y + r * scale + yy, colour)
         cx += (len(g[0]) + spacing) * scale
     return cx
-
-
-def glyph_mask(text, small=False, spacing=1):
-    """The text as a set of (x, y) font pixels, for logo letters built up from blocks."""
-    pts = set()
-    cx = 0
-    for ch in text:
-        g = glyph(ch, small)
-        for r, row in enumerate(g):
-            for c, bit in enumerate(row):
-                if bit == "#":
-                    pts.add((cx + c, r))
-        cx += len(g[0]) + spacing
-    return pts, cx - spacing

@@ -93,7 +93,8 @@ def main(root):
     write_png(mockup.contact_sheet(entries), os.path.join(out_dir, "contact_sheet.png"))
     write_png(mockup.title_screen(a), os.path.join(out_dir, "mock_title.png"))
     write_png(mockup.title_screen(a, manual_page=0), os.path.join(out_dir, "mock_manual.png"))
-    units = [(a["mountain"], 300, -40, 2.2), (a["mountain"], 40, 60, 1.0), (a["castle"], 460, 150, 1),
+    units = [(a["mountain"], 300, -40, 2.2), (a["mountain"], 40, 60, 1.0),
+             (a["castle"], 460, 150, 1),
              (a["fortress"], 250, 240, 1), (a["item"], 520, 290, 2), (a["bomb"], 200, 170, 1),
              (a["bomb"], 380, 300, 1)]
     units += [(a["soldier"], 330 + i * 17, 150 + i * 9, 1) for i in range(8)]

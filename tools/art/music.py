@@ -6,7 +6,7 @@ import os
 import subprocess
 import tempfile
 
-from synth import (RATE, osc, glide, sweep_sine, noise, decay, adsr, mul, add_into, lowpass,
+from synth import (RATE, osc, sweep_sine, noise, decay, adsr, mul, add_into, lowpass,
                    bandpass, highpass, bell_tone, pluck, midi, write_wav, read_wav)
 
 
@@ -321,11 +321,11 @@ def encode(left, right, work, mp3_path, bitrate):
     return len(dl), max(abs(dl[0] - dl[-1]), abs(dr[0] - dr[-1]))
 
 
-# file, composer, reverb level, loudness (RMS), bit rate in kbit/s
+# file, composer, reverb level, loudness (RMS, kept well under the effects), bit rate in kbit/s
 PIECES = [
-    ("00_bgm_title.mp3", title_music, 0.5, 0.10, 192),
-    ("01_bgm_game.mp3", game_music, 0.35, 0.11, 192),
-    ("02_bgm_game_over.mp3", game_over_music, 0.6, 0.09, 192),
+    ("00_bgm_title.mp3", title_music, 0.5, 0.085, 192),
+    ("01_bgm_game.mp3", game_music, 0.35, 0.075, 192),
+    ("02_bgm_game_over.mp3", game_over_music, 0.6, 0.075, 192),
 ]
 
 

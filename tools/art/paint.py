@@ -128,6 +128,15 @@ def outline(cv, c=INK, diagonal=False):
         cv.set(x, y, c)
 
 
+def fill_holes(cv, c=INK):
+    """Fills every lone transparent pixel that opaque pixels wall in on four sides."""
+    for y in range(1, cv.h - 1):
+        for x in range(1, cv.w - 1):
+            if cv.get(x, y) is None and all(cv.get(x + dx, y + dy) is not None
+                                            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                cv.set(x, y, c)
+
+
 def inner_outline(cv, c=INK):
     """Turns the outermost opaque pixels into colour c (keeps the picture's extent)."""
     edge = []

@@ -1,8 +1,8 @@
 """The nine sound effects, each a short mono sound built from the synth blocks."""
 import math
 
-from synth import (RATE, bell_tone, osc, sweep_sine, glide, noise, decay, adsr, mul, add_into, lowpass, bandpass,
-                   highpass, one_pole, soft_clip, normalise, fade_edges, midi)
+from synth import (RATE, bell_tone, osc, sweep_sine, glide, noise, decay, adsr, mul, add_into,
+                   lowpass, bandpass, highpass, soft_clip, normalise, fade_edges, midi)
 
 
 def _n(seconds):

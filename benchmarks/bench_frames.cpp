@@ -1,0 +1,209 @@
+// Frame benchmarks: the floor (one full-screen opaque box), the busiest battle frame, a typical
+// play frame of a replayed game, and a title frame in the menu, all drawn with the real pictures
+// through the software renderer the window uses.
+#include <memory>
+#include <benchmark/benchmark.h>
+#include "app/input_state.h"
+#include "app/run_game.h"
+#include "battle/battle_phases.h"
+#include "battle/battle_scene.h"
+#include "battle/effects.h"
+#include "benchmarks/bench_support.h"
+#include "platform/kit.h"
+#include "platform/kit_script.h"
+#include "title/title_draw.h"
+#include "title/title_scene.h"
+#include "title/title_update.h"
+#include "units/field_units.h"
+
+namespace {
+
+// Whatever the renderer still holds queued is drawn before the clock stops.
+void FinishDrawing() { benchmark::DoNotOptimize(ScriptPixel(0, 0)); }
+
+void BM_FullScreenOpaqueBox(benchmark::State& state) {
+    ReportFloor(state);
+    ScriptedKitRun kit;
+    if (!kit.started()) return state.SkipWithError("the scripted kit did not start");
+    int shade = 0;
+    for (auto _ : state) {
+        SetBlendMode(0, 0);
+        DrawBox(0, 0, 640, 480, MakeColor(shade, shade, shade), 1);
+        FinishDrawing();
+        shade = (shade + 1) & 0xFF;
+    }
+}
+BENCHMARK(BM_FullScreenOpaqueBox)->Unit(benchmark::kMicrosecond);
+
+// Runs frames without input until the phase is `phase`; false when it never comes.
+bool RunUntilPhase(BattleScene& scene, int phase) {
+    const InputState input;
+    for (int frame = 0; frame < 2000; ++frame) {
+        if (scene.phase == phase) return true;
+        UpdateBattleScene(scene, input);
+    }
+    return scene.phase == phase;
+}
+
+// Adds units of one type spread over the screen; the sprite takes the given scale.
+void AddUnits(BattleScene& scene, UnitList& list, int type, int count, float scale, int& seed) {
+    for (int i = 0; i < count; ++i, ++seed) {
+        std::unique_ptr<Unit> unit = CreateUnit(scene, type);
+        if (!unit) return;
+        unit->sprite.scale = scale;
+        // A fixed scatter over the screen and a little beyond its edges.
+        unit->hit.posX = ((seed * 137) % 700 - 60) * 100;
+        unit->hit.posY = ((seed * 89) % 540 - 60) * 100;
+        list.push_back(std::move(unit));
+    }
+}
+
+// The busiest screen the game can show: the result screen over a full field of 201 units and
+// 101 explosions, the 800-pixel one among them, with the white flash, a half fade and the HUD.
+// The game's own sequences place the HUD and the result overlay; the crowd is added on top.
+bool BuildBusiestScene(BattleScene& scene) {
+    LoadBattleScene(scene);
+    if (!RunUntilPhase(scene, BattlePhase::Play)) return false;
+    scene.hp = 0;
+    if (!RunUntilPhase(scene, BattlePhase::Result)) return false;
+    scene.objects.clear();
+    scene.troops.clear();
+    scene.effects.clear();
+    int seed = 1;
+    AddUnits(scene, scene.objects, UnitType::Mountain, 30, 3.0f, seed);
+    AddUnits(scene, scene.objects, UnitType::Castle, 10, 1.0f, seed);
+    AddUnits(scene, scene.objects, UnitType::Fortress, 10, 1.0f, seed);
+    AddUnits(scene, scene.objects, UnitType::RepairItem, 5, 2.0f, seed);
+    AddUnits(scene, scene.troops, UnitType::BombSoldier, 46, 1.0f, seed);
+    AddUnits(scene, scene.troops, UnitType::Soldier, 100, 1.0f, seed);
+    // The big blast of the game over, its four smaller ones, then the hits of a long fight.
+    SpawnEffect(scene.effects, 0, 150, 380, 800, 125, scene.explosionSound, 255);
+    for (int i = 0; i < 4; ++i) SpawnEffect(scene.effects, 0, 100 + 60 * i, 330 + 40 * i, 100, 25, scene.explosionSound, 255);
+    const int radii[] = {13, 37, 80, 100, 150, 300};
+    for (int i = 0; scene.effects.size() < 101; ++i) {
+        SpawnEffect(scene.effects, 0, (i * 211) % 640, (i * 113) % 480, radii[i % 6], 10, scene.explosionSound, 200);
+    }
+    scene.flashAlpha = 255;
+    scene.fadeAlpha = 128;
+    scene.cursorVisible = true;
+    scene.aimX = 400;
+    scene.aimY = 200;
+    return scene.objects.size() + scene.troops.size() == 201 && scene.effects.size() == 101;
+}
+
+// Every explosion back at its full size for one more frame: a handful of stores.
+void RearmEffects(BattleScene& scene) {
+    for (auto& effect : scene.effects) {
+        effect->state = EffectState::Growing;
+        effect->timer = 1;
+        effect->visible = true;
+    }
+}
+
+void BM_BusiestBattleFrame(benchmark::State& state) {
+    ReportFloor(state);
+    BenchGameFolder folder;
+    ScriptedKitRun kit;
+    auto scene = std::make_unique<BattleScene>();
+    if (!kit.started() || !BuildBusiestScene(*scene)) {
+        DestroyBattleScene(*scene);
+        return state.SkipWithError("the busiest scene could not be built");
+    }
+    const InputState input;
+    for (auto _ : state) {
+        RearmEffects(*scene);
+        UpdateBattleScene(*scene, input);
+        FinishDrawing();
+    }
+    state.counters["units"] = static_cast<double>(scene->objects.size() + scene->troops.size());
+    state.counters["effects"] = static_cast<double>(scene->effects.size());
+    DestroyBattleScene(*scene);
+}
+BENCHMARK(BM_BusiestBattleFrame)->Unit(benchmark::kMillisecond);
+
+// A typical play frame: full_game.txt is replayed through the real frame loop, and from pass
+// 400 on (mid-play) each timed iteration is one whole pass: FrameStep with its clearing, then
+// UpdateBattleScene with its drawing. The frames differ, as they do in play; the mean is typical.
+constexpr long kFirstTimedPass = 400;
+constexpr long kTimedPasses = 500;
+
+struct PlayProbe {
+    benchmark::State* state = nullptr;
+    const ParsedScript* script = nullptr;
+    std::size_t stepIndex = 0;
+    long stepPassesLeft = 0;
+    bool finished = false;      // the benchmark has all its iterations
+    long notPlayPasses = 0;     // timed passes that were not play frames
+};
+
+void ProbeBeforePass(void* context, long pass) {
+    auto& probe = *static_cast<PlayProbe*>(context);
+    const auto& steps = probe.script->steps;
+    if (probe.stepPassesLeft == 0 && probe.stepIndex < steps.size()) {
+        probe.stepPassesLeft = steps[probe.stepIndex].count;
+        ++probe.stepIndex;
+    }
+    if (probe.stepIndex > 0) {
+        const ScriptStep& step = steps[probe.stepIndex - 1];
+        ScriptSetMouse(step.x, step.y);
+        ScriptSetButtons(step.buttons);
+        ScriptSetEscape(step.escape);
+    }
+    if (probe.stepPassesLeft > 0) --probe.stepPassesLeft;
+    if (pass >= kFirstTimedPass && !probe.finished && !probe.state->KeepRunning()) {
+        probe.finished = true;
+        ScriptCloseWindow();
+    }
+    if (pass >= probe.script->totalFrames) ScriptCloseWindow();
+}
+
+void ProbeAfterPass(void* context, long pass, const InputState&, const TitleScene*, const BattleScene* battle) {
+    auto& probe = *static_cast<PlayProbe*>(context);
+    if (pass >= kFirstTimedPass && !probe.finished && (battle == nullptr || battle->phase != BattlePhase::Play)) {
+        ++probe.notPlayPasses;
+    }
+    FinishDrawing();
+}
+
+void BM_TypicalPlayFrame(benchmark::State& state) {
+    ReportFloor(state);
+    BenchGameFolder folder;
+    const ParsedScript script = LoadReplayScript("full_game.txt");
+    if (script.steps.empty()) return state.SkipWithError("no replay script");
+    UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+    PlayProbe probe;
+    probe.state = &state;
+    probe.script = &script;
+    RunHooks hooks;
+    hooks.context = &probe;
+    hooks.beforePass = ProbeBeforePass;
+    hooks.afterPass = ProbeAfterPass;
+    RunGame(hooks);
+    if (!probe.finished) return state.SkipWithError("the replay ended before the timed passes did");
+    if (probe.notPlayPasses > 0) return state.SkipWithError("a timed pass was not a play frame");
+}
+BENCHMARK(BM_TypicalPlayFrame)->Iterations(kTimedPasses)->Unit(benchmark::kMillisecond);
+
+// The title's menu after its intro has run by itself: one menu update and the title's drawing.
+void BM_TitleMenuFrame(benchmark::State& state) {
+    ReportFloor(state);
+    BenchGameFolder folder;
+    ScriptedKitRun kit;
+    auto scene = std::make_unique<TitleScene>();
+    LoadTitleScene(*scene);
+    ScriptSetMouse(320, 300);
+    const InputState input;
+    for (int frame = 0; frame < 2000 && scene->state == TitleState::Intro; ++frame) {
+        UpdateTitleIntro(*scene, input);
+        DrawTitleScene(*scene);
+    }
+    if (!kit.started() || scene->state != TitleState::Menu) return state.SkipWithError("the title never reached its menu");
+    for (auto _ : state) {
+        UpdateTitleMenu(*scene, input);
+        DrawTitleScene(*scene);
+        FinishDrawing();
+    }
+}
+BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

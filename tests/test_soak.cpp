@@ -1,0 +1,101 @@
+// Twenty whole games of random input in one run of the game: they all end, and the memory in use
+// when the title comes back is no larger after the last game than after the first.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <cstdlib>
+#include <random>
+#include "app/run_game.h"
+#include "battle/battle_scene.h"
+#include "platform/kit_script.h"
+#include "tests/support/temp_dir.h"
+#include "title/title_scene.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+namespace fs = std::filesystem;
+
+// Bytes handed out by malloc and not yet freed. (The test programs run with glibc's per-thread
+// cache off: it keeps freed blocks counted as in use.)
+std::size_t BytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A player that clicks through the title and the result screen and plays at random between.
+struct RandomPlayer {
+    std::mt19937 random{20261213};
+    int gamesWanted = 20;
+    int gamesDone = 0;
+    bool inBattle = false;
+    long holdLeft = 0;       // passes the current random input still holds
+    int x = 320, y = 240, buttons = 0;
+    std::vector<std::size_t> bytesAtTitle;  // on each return to the title
+    long passes = 0;
+
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    void Choose(const TitleScene* title, const BattleScene* battle) {
+        if (title != nullptr) {
+            // Alternate press and release on the Start entry: skips the intro, then starts.
+            x = 120;
+            y = 212;
+            buttons = (passes % 2 == 0) ? 1 : 0;
+            return;
+        }
+        if (battle->phase == BattlePhase::Result) {
+            buttons = (passes % 2 == 0) ? 1 : 0;
+            return;
+        }
+        if (holdLeft-- > 0) return;
+        holdLeft = Uniform(1, 40);
+        x = Uniform(-100, 740);
+        y = Uniform(-100, 580);
+        buttons = Uniform(0, 3);
+        if (Uniform(0, 3) == 0) buttons |= 4;  // dashes drain HP fast, so games end
+    }
+};
+
+void BeforePass(void* context, long) {
+    auto& p = *static_cast<RandomPlayer*>(context);
+    ScriptSetMouse(p.x, p.y);
+    ScriptSetButtons(p.buttons);
+    if (p.gamesDone >= p.gamesWanted || p.passes > 200000) ScriptCloseWindow();
+}
+
+void AfterPass(void* context, long pass, const InputState&, const TitleScene* title, const BattleScene* battle) {
+    auto& p = *static_cast<RandomPlayer*>(context);
+    p.passes = pass;
+    ScriptTakeSounds();  // the kit keeps the played sounds until asked
+    if (title != nullptr && p.inBattle) {
+        ++p.gamesDone;
+        p.bytesAtTitle.push_back(BytesInUse());
+    }
+    p.inBattle = battle != nullptr;
+    p.Choose(title, battle);
+}
+}  // namespace
+
+TEST(Soak, TwentyRandomGamesEndAndLeakNothing) {
+    TempWorkDir dir;
+    const fs::path game = STONESTOMP_GAME_DIR;
+    fs::copy(game / "image", dir.path() / "image", fs::copy_options::recursive);
+    fs::copy(game / "sound", dir.path() / "sound", fs::copy_options::recursive);
+
+    RandomPlayer player;
+    player.bytesAtTitle.reserve(64);  // so the log itself does not count as growth
+    UseScriptedKit({.drawPixels = true});
+    RunHooks hooks;
+    hooks.context = &player;
+    hooks.beforePass = BeforePass;
+    hooks.afterPass = AfterPass;
+    EXPECT_EQ(RunGame(hooks), 0);
+
+    ASSERT_EQ(player.gamesDone, player.gamesWanted) << "after " << player.passes << " passes";
+    EXPECT_LE(player.bytesAtTitle.back(), player.bytesAtTitle.front())
+        << "first " << player.bytesAtTitle.front() << " bytes, last " << player.bytesAtTitle.back();
+}
