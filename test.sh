@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: once as built for play, once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer (which includes the twenty-game soak).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh --tests
+jobs=$(nproc)
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_TESTS=ON -DSTONESTOMP_BENCHMARKS=ON
-cmake --build build -j"$(nproc)"
-cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 900)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_SANITIZE=ON \
+      -DSTONESTOMP_TESTS=ON -DSTONESTOMP_BENCHMARKS=OFF
+cmake --build build-asan -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 1800)

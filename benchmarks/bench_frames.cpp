@@ -100,6 +100,13 @@ void RearmEffects(BattleScene& scene) {
     }
 }
 
+// The timed body on its own, so a profiler can single it out (--toggle-collect=*BusiestFrame*).
+[[gnu::noinline]] void BusiestFrame(BattleScene& scene, const InputState& input) {
+    RearmEffects(scene);
+    UpdateBattleScene(scene, input);
+    FinishDrawing();
+}
+
 void BM_BusiestBattleFrame(benchmark::State& state) {
     ReportFloor(state);
     BenchGameFolder folder;
@@ -110,11 +117,7 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
         return state.SkipWithError("the busiest scene could not be built");
     }
     const InputState input;
-    for (auto _ : state) {
-        RearmEffects(*scene);
-        UpdateBattleScene(*scene, input);
-        FinishDrawing();
-    }
+    for (auto _ : state) BusiestFrame(*scene, input);
     state.counters["units"] = static_cast<double>(scene->objects.size() + scene->troops.size());
     state.counters["effects"] = static_cast<double>(scene->effects.size());
     DestroyBattleScene(*scene);

@@ -10,7 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "title/title_scene.h"
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang++-14 (fuzzer, address and undefined-behaviour checks)
+# and runs each for the given number of seconds on its seed corpus in fuzz/corpus/<target>/.
+#
+#   fuzz/run.sh [seconds] [build-dir] [libFuzzer options...]
+#   fuzz/run.sh 20                      # the short run the test suite does
+#   fuzz/run.sh 0 build/fuzz -runs=2000000   # a fixed number of inputs each, no time limit
+#
+# New inputs go to <build-dir>/<target>-found/, crashes to <build-dir>/artifacts/; the seed
+# corpora in the repository are only read. Exits non-zero when any target fails.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+seconds=${1:-20}
+out=${2:-$source_dir/build/fuzz}
+shift $(( $# < 2 ? $# : 2 ))
+extra=("$@")
+cxx=${CXX_FUZZ:-clang++-14}
+command -v "$cxx" >/dev/null || { echo "fuzz: $cxx not found (Debian: clang-14 libclang-rt-14-dev)"; exit 1; }
+mkdir -p "$out/artifacts"
+
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+       -Wall -Wextra -I"$source_dir")
+declare -A sources=(
+  [score_file]="save/score_file.cpp save/data_file.cpp"
+  [key_config]="save/key_config.cpp save/data_file.cpp"
+  [replay_script]="tools/replay/replay_script.cpp"
+)
+
+status=0
+for target in score_file key_config replay_script; do
+  binary=$out/${target}_fuzzer
+  files=("$here/${target}_fuzzer.cpp")
+  for f in ${sources[$target]}; do files+=("$source_dir/$f"); done
+  "$cxx" "${flags[@]}" "${files[@]}" -o "$binary"
+  mkdir -p "$out/$target-found"
+  options=(-artifact_prefix="$out/artifacts/$target-" -print_final_stats=1)
+  (( seconds > 0 )) && options+=(-max_total_time="$seconds")
+  echo "== $target"
+  if ! "$binary" "${options[@]}" "${extra[@]}" "$out/$target-found" "$here/corpus/$target" 2>"$out/$target.log"; then
+    echo "fuzz: $target failed; see $out/$target.log and $out/artifacts/"
+    tail -n 30 "$out/$target.log"
+    status=1
+  fi
+  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)" "$out/$target.log" || true
+done
+exit $status
