@@ -1,5 +1,6 @@
 // The title's drawing: the layers back to front, the best score, the turning cursors.
 #include <gtest/gtest.h>
+#include <numbers>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,7 @@
 #include "title/title_update.h"
 
 namespace {
-constexpr double kDegree = 3.1415927410125732 / 180.0;
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 // A plain grey picture of the given size.
 void WriteGreyBmp(const std::string& name, int w, int h) {

@@ -1,13 +1,12 @@
 // Title drawing: ground, layers, menu, best score, manual, cursor and the fade, back to front.
 #include "title/title_draw.h"
 #include <cstdint>
+#include <numbers>
 #include "platform/kit.h"
 #include "title/title_scene.h"
 #include "title/title_update.h"
 
 namespace {
-// Pi in single precision, as the game's other angle conversions take it.
-constexpr double kPi = 3.1415927410125732;
 
 // Blends with the sprite's alpha and stretches its w x h picture from its top-left corner.
 // The brightness is left alone: only the score sets it.
@@ -66,7 +65,7 @@ void DrawCursors(TitleScene& scene) {
         int y = 0;
         ConfineTitleCursor(x, y);
         SetBlendMode(1, cursor.alpha);
-        DrawImageRotated(x, y, static_cast<double>(cursor.scale), scene.cursorAngles[i] * kPi / 180.0,
+        DrawImageRotated(x, y, static_cast<double>(cursor.scale), scene.cursorAngles[i] * std::numbers::pi / 180.0,
                          cursor.image, 1, 1);
     }
     scene.cursorAngles[0] += 2;
