@@ -29,11 +29,7 @@ ParsedScript LoadScript(const char* name) {
 // A copy of the game folder, with an empty Data/, as the working directory.
 class GameFolder : public TempWorkDir {
 public:
-    GameFolder() {
-        const fs::path game = STONESTOMP_GAME_DIR;
-        fs::copy(game / "image", path() / "image", fs::copy_options::recursive);
-        fs::copy(game / "sound", path() / "sound", fs::copy_options::recursive);
-    }
+    GameFolder() { LinkGameFiles(path()); }
 };
 
 struct GameLog {

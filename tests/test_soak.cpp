@@ -14,7 +14,6 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
-namespace fs = std::filesystem;
 
 // Bytes handed out by malloc and not yet freed. (The test programs run with glibc's per-thread
 // cache off: it keeps freed blocks counted as in use.)
@@ -82,9 +81,7 @@ void AfterPass(void* context, long pass, const InputState&, const TitleScene* ti
 
 TEST(Soak, TwentyRandomGamesEndAndLeakNothing) {
     TempWorkDir dir;
-    const fs::path game = STONESTOMP_GAME_DIR;
-    fs::copy(game / "image", dir.path() / "image", fs::copy_options::recursive);
-    fs::copy(game / "sound", dir.path() / "sound", fs::copy_options::recursive);
+    LinkGameFiles(dir.path());
 
     RandomPlayer player;
     player.bytesAtTitle.reserve(64);  // so the log itself does not count as growth

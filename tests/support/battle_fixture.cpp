@@ -112,13 +112,8 @@ void PlayTest::SetUp() {
     UseScriptedKit({.drawPixels = false});
     PlatformInit();
     SeedRandom(0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "units-play-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    soundFolder_ = pattern;
-    // Work inside the scratch folder: it has no Data/, so loading never writes a score file.
-    previousFolder_ = std::filesystem::current_path();
-    std::filesystem::current_path(soundFolder_);
-    PrepareBattleForPlay(scene, soundFolder_);
+    folder_ = std::make_unique<TempWorkDir>(false);
+    PrepareBattleForPlay(scene, folder_->path());
     ScriptSetMouse(320, 240);
     TakeSoundNames();  // nothing from loading counts
 }
@@ -127,7 +122,5 @@ void PlayTest::TearDown() {
     DestroyBattleScene(scene);
     FreeAllSounds(0);
     PlatformEnd();
-    std::error_code ignored;
-    if (!previousFolder_.empty()) std::filesystem::current_path(previousFolder_, ignored);
-    if (!soundFolder_.empty()) std::filesystem::remove_all(soundFolder_, ignored);
+    folder_.reset();
 }

@@ -1,11 +1,13 @@
 // A battle scene as the play phase finds it, and a play frame driven step by step, for tests.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include "app/input_state.h"
 #include "battle/battle_scene.h"
+#include "tests/support/temp_dir.h"
 
 // Golem's top-left corner after the start sequence walked it in: (-90, 336) in pixels.
 inline constexpr int kPlayGolemX = -9000;
@@ -38,6 +40,6 @@ protected:
     InputState input;
 
 private:
-    std::filesystem::path soundFolder_;
-    std::filesystem::path previousFolder_;
+    // The working folder: it has no Data/, so loading never writes a score file.
+    std::unique_ptr<TempWorkDir> folder_;
 };

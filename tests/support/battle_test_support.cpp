@@ -8,29 +8,6 @@
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 
-namespace fs = std::filesystem;
-
-BattleWorkDir::BattleWorkDir(bool linkGameFiles) : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "battle-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "no temporary folder";
-        return;
-    }
-    path_ = pattern;
-    fs::create_directory(path_ / "Data");
-    if (linkGameFiles) {
-        const fs::path game = STONESTOMP_GAME_DIR;
-        fs::create_directory_symlink(game / "image", path_ / "image");
-        fs::create_directory_symlink(game / "sound", path_ / "sound");
-    }
-    fs::current_path(path_);
-}
-
-BattleWorkDir::~BattleWorkDir() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);  // removes the links, not their targets
-}
 
 std::int64_t ReadScoreFileValue() {
     std::ifstream in("Data/Score.dat", std::ios::binary);

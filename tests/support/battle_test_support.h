@@ -7,20 +7,14 @@
 #include <gtest/gtest.h>
 #include "app/input_state.h"
 #include "battle/battle_scene.h"
+#include "tests/support/temp_dir.h"
 
-// A fresh working folder with its own Data/ and, when asked, image/ and sound/ linked to the
-// game's own folders (read only), so loading finds the real files and saving never touches them.
-class BattleWorkDir {
+// A fresh working folder with its own Data/ and, when asked, the game's pictures and sounds.
+class BattleWorkDir : public TempWorkDir {
 public:
-    explicit BattleWorkDir(bool linkGameFiles = true);
-    ~BattleWorkDir();
-    BattleWorkDir(const BattleWorkDir&) = delete;
-    BattleWorkDir& operator=(const BattleWorkDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
+    explicit BattleWorkDir(bool linkGameFiles = true) {
+        if (linkGameFiles) LinkGameFiles(path());
+    }
 };
 
 // Data/Score.dat of the working folder: the stored value, or -1 when it cannot be read.

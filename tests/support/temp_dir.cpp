@@ -19,6 +19,12 @@ TempWorkDir::~TempWorkDir() {
     std::filesystem::remove_all(path_, error);
 }
 
+void LinkGameFiles(const std::filesystem::path& dir) {
+    const std::filesystem::path game = STONESTOMP_GAME_DIR;
+    std::filesystem::create_directory_symlink(game / "image", dir / "image");
+    std::filesystem::create_directory_symlink(game / "sound", dir / "sound");
+}
+
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -19,6 +19,9 @@ private:
     std::filesystem::path previous_;
 };
 
+// Links the game's image/ and sound/ folders into dir (read only), so loading finds the real files.
+void LinkGameFiles(const std::filesystem::path& dir);
+
 // Whole-file helpers for the small binary files.
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
