@@ -1,58 +1,166 @@
-// Image handles: BMP files made into colour-keyed textures, whole or cut into tiles.
+// Image handles: BMP files kept as colour-keyed pixels, whole or cut into tiles, with the
+// texture SDL draws them from made when SDL first has to draw one.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <new>
 #include <vector>
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 
 namespace {
 
-// A handle's pixels: a part of one of the loaded textures (tiles of a strip share theirs).
+// One loaded file. Its pixels are kept as SDL_CreateTextureFromSurface would store a keyed
+// surface in an ARGB8888 texture: the colour key turned into alpha 0, every other pixel opaque.
+// The kit's drawing copies most pictures straight from here into the software renderer's
+// surface, so many pictures (the manual pages) never need a texture at all.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<Uint32[]> argb;  // null when the kit draws no pixels
+    SDL_Texture* texture = nullptr;  // made on first need
+};
+
+// A handle's pixels: a part of one of the loaded pictures (tiles of a strip share theirs).
 struct ImageRecord {
-    int texture;
+    int picture;
     SDL_Rect source;
 };
 
-std::vector<SDL_Texture*> textures;  // null entries when the kit draws no pixels
-std::vector<ImageRecord> images;     // handle firstHandle + i is images[i]
+std::vector<Picture> pictures;
+std::vector<ImageRecord> images;  // handle firstHandle + i is images[i]
 int firstHandle = 1;
 
-// The picture in the kit's pixel format with the transparent colour keyed out. Converting
-// before keying matters: keying a palette picture would match the nearest palette entry.
-SDL_Surface* LoadKeyedSurface(const char* fileName) {
-    if (fileName == nullptr) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP(ResolveFileName(fileName).c_str());
-    if (loaded == nullptr) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (argb == nullptr) return nullptr;
-    // A BMP's fourth byte is not opacity for the game: every pixel but the keyed ones shows.
-    if (SDL_LockSurface(argb) == 0) {
-        for (int row = 0; row < argb->h; ++row) {
-            auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + row * argb->pitch);
-            for (int col = 0; col < argb->w; ++col) pixel[col] |= 0xFF000000U;
-        }
-        SDL_UnlockSurface(argb);
-    }
+// Every pixel opaque but those of the transparent colour, which get alpha 0.
+bool KeyPicture(Picture& picture) {
     Uint8 r = 0, g = 0, b = 0;
     ImageColorKey(&r, &g, &b);
-    SDL_SetColorKey(argb, SDL_TRUE, SDL_MapRGB(argb->format, r, g, b));
-    return argb;
-}
-
-// Index of the new texture, or -1 when the renderer could not make it.
-int AddTexture(SDL_Surface* surface) {
-    SDL_Texture* texture = nullptr;
-    if (Core().renderer != nullptr) {
-        texture = SDL_CreateTextureFromSurface(Core().renderer, surface);
-        if (texture == nullptr) return -1;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const Uint32 key = static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
+    const std::size_t count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    Uint32* argb = picture.argb.get();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Uint32 rgb = argb[i] & 0x00FFFFFFU;
+        argb[i] = rgb == key ? rgb : rgb | 0xFF000000U;
     }
-    textures.push_back(texture);
-    return static_cast<int>(textures.size()) - 1;
+    return true;
 }
 
-int AddImage(int texture, SDL_Rect source) {
-    images.push_back({texture, source});
+std::uint32_t LittleEndian(const Uint8* bytes, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// The common case read directly: an uncompressed 24-bit BMP, whole, decoded row by row into
+// ARGB with no picture-sized scratch in between (large pictures load in a fraction of the
+// time). Anything else, damaged files included, is left to SDL_LoadBMP: false, and nothing kept.
+bool ReadPlainBmp(const std::string& path, Picture& picture) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    Uint8 header[54];
+    const Sint64 size = SDL_RWsize(file);
+    bool ok = size >= 54 && SDL_RWread(file, header, 54, 1) == 1 && header[0] == 'B' && header[1] == 'M';
+    const std::uint32_t offset = ok ? LittleEndian(header + 10, 4) : 0;
+    const std::uint32_t infoSize = ok ? LittleEndian(header + 14, 4) : 0;
+    const auto width = static_cast<std::int32_t>(ok ? LittleEndian(header + 18, 4) : 0);
+    const auto height = static_cast<std::int32_t>(ok ? LittleEndian(header + 22, 4) : 0);
+    ok = ok && (infoSize == 40 || infoSize == 108 || infoSize == 124) && offset >= 14 + infoSize &&
+         LittleEndian(header + 26, 2) == 1 && LittleEndian(header + 28, 2) == 24 && LittleEndian(header + 30, 4) == 0 &&
+         width > 0 && width <= 16384 && height != 0 && height >= -16384 && height <= 16384;
+    const int rows = height < 0 ? -height : height;
+    const Sint64 stride = (static_cast<Sint64>(width) * 3 + 3) / 4 * 4;
+    ok = ok && size >= static_cast<Sint64>(offset) + stride * rows && SDL_RWseek(file, offset, RW_SEEK_SET) == offset;
+    std::unique_ptr<Uint32[]> argb;
+    if (ok) argb.reset(new (std::nothrow) Uint32[static_cast<std::size_t>(width) * static_cast<std::size_t>(rows)]);
+    std::vector<Uint8> line(static_cast<std::size_t>(ok ? stride : 0));
+    for (int row = 0; ok && argb != nullptr && row < rows; ++row) {
+        ok = SDL_RWread(file, line.data(), line.size(), 1) == 1;
+        // Bottom-up unless the height is negative.
+        Uint32* out = argb.get() + static_cast<std::size_t>(height > 0 ? rows - 1 - row : row) * static_cast<std::size_t>(width);
+        for (int x = 0; ok && x < width; ++x) {
+            const Uint8* bgr = line.data() + 3 * x;
+            out[x] = 0xFF000000U | static_cast<Uint32>(bgr[2]) << 16 | static_cast<Uint32>(bgr[1]) << 8 | bgr[0];
+        }
+    }
+    SDL_RWclose(file);
+    if (!ok || argb == nullptr) return false;
+    picture.width = width;
+    picture.height = rows;
+    picture.argb = std::move(argb);
+    return true;
+}
+
+// The picture's pixels in ARGB, every pixel opaque but those of the transparent colour.
+// Converting before keying matters: keying a palette picture would match the nearest palette
+// entry. A BMP's fourth byte is not opacity for the game. Pixels are kept only when wanted.
+bool LoadPicture(const char* fileName, bool keepPixels, Picture& picture) {
+    if (fileName == nullptr) return false;
+    const std::string path = ResolveFileName(fileName);
+    if (keepPixels && ReadPlainBmp(path, picture)) return KeyPicture(picture);
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (loaded == nullptr) return false;
+    picture.width = loaded->w;
+    picture.height = loaded->h;
+    if (!keepPixels) {
+        SDL_FreeSurface(loaded);
+        return true;
+    }
+    const std::size_t count = static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h);
+    // Left uninitialised: every pixel is written below, and large pictures are not touched twice.
+    std::unique_ptr<Uint32[]> argb(new (std::nothrow) Uint32[count == 0 ? 1 : count]);
+    bool converted = false;
+    if (argb != nullptr && !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && SDL_LockSurface(loaded) == 0) {
+        converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                      SDL_PIXELFORMAT_ARGB8888, argb.get(), loaded->w * 4) == 0;
+        SDL_UnlockSurface(loaded);
+    }
+    if (argb != nullptr && !converted) {
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (surface != nullptr && SDL_LockSurface(surface) == 0) {
+            for (int row = 0; row < surface->h; ++row) {
+                const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + row * surface->pitch);
+                std::copy(in, in + surface->w, argb.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(surface->w));
+            }
+            SDL_UnlockSurface(surface);
+            converted = true;
+        }
+        SDL_FreeSurface(surface);
+    }
+    SDL_FreeSurface(loaded);
+    if (!converted) return false;
+    picture.argb = std::move(argb);
+    return KeyPicture(picture);
+}
+
+// The picture's texture, made from its kept pixels on first need; null when it cannot be made.
+SDL_Texture* PictureTexture(Picture& picture) {
+    if (picture.texture != nullptr || picture.argb == nullptr || Core().renderer == nullptr) return picture.texture;
+    SDL_Texture* texture = SDL_CreateTexture(Core().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (SDL_UpdateTexture(texture, nullptr, picture.argb.get(), picture.width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    picture.texture = texture;
+    return texture;
+}
+
+int AddPicture(Picture&& picture) {
+    pictures.push_back(std::move(picture));
+    return static_cast<int>(pictures.size()) - 1;
+}
+
+int AddImage(int picture, SDL_Rect source) {
+    images.push_back({picture, source});
     return firstHandle + static_cast<int>(images.size()) - 1;
+}
+
+const ImageRecord* FindRecord(int image) {
+    if (image < firstHandle || image - firstHandle >= static_cast<int>(images.size())) return nullptr;
+    return &images[static_cast<std::size_t>(image - firstHandle)];
 }
 
 }  // namespace
@@ -64,10 +172,21 @@ void ResetImageHandles() {
 }
 
 bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source) {
-    if (image < firstHandle || image - firstHandle >= static_cast<int>(images.size())) return false;
-    const ImageRecord& record = images[static_cast<std::size_t>(image - firstHandle)];
-    *texture = textures[static_cast<std::size_t>(record.texture)];
-    *source = record.source;
+    const ImageRecord* record = FindRecord(image);
+    if (record == nullptr) return false;
+    *texture = PictureTexture(pictures[static_cast<std::size_t>(record->picture)]);
+    *source = record->source;
+    return true;
+}
+
+bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source) {
+    const ImageRecord* record = FindRecord(image);
+    if (record == nullptr) return false;
+    const Picture& picture = pictures[static_cast<std::size_t>(record->picture)];
+    if (picture.argb == nullptr) return false;
+    *pixels = picture.argb.get();
+    *pitch = picture.width;
+    *source = record->source;
     return true;
 }
 
@@ -76,12 +195,10 @@ int LiveImageCount() { return static_cast<int>(images.size()); }
 // Called by LoadTitleScene and LoadBattleScene, at a scene switch, for each whole picture.
 int LoadImage(const char* fileName, [[maybe_unused]] int flags) {
     if (!Core().running) return -1;
-    SDL_Surface* surface = LoadKeyedSurface(fileName);
-    if (surface == nullptr) return -1;
-    const int texture = AddTexture(surface);
-    const SDL_Rect whole{0, 0, surface->w, surface->h};
-    SDL_FreeSurface(surface);
-    return texture < 0 ? -1 : AddImage(texture, whole);
+    Picture picture;
+    if (!LoadPicture(fileName, Core().renderer != nullptr, picture)) return -1;
+    const SDL_Rect whole{0, 0, picture.width, picture.height};
+    return AddImage(AddPicture(std::move(picture)), whole);
 }
 
 // Called by the scene loaders for the number strip, the menu logo and the soldiers. Every tile
@@ -92,17 +209,16 @@ int LoadImageTiles(const char* fileName, int count, int across, int down, int ti
     for (int i = 0; i < count; ++i) handles[i] = -1;
     if (!Core().running || across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
     if (static_cast<long long>(across) * down < count) return -1;
-    SDL_Surface* surface = LoadKeyedSurface(fileName);
-    if (surface == nullptr) return -1;
+    Picture picture;
+    if (!LoadPicture(fileName, Core().renderer != nullptr, picture)) return -1;
     const int usedAcross = count < across ? count : across;
     const int usedDown = (count - 1) / across + 1;
-    const bool fits = static_cast<long long>(usedAcross) * tileWidth <= surface->w &&
-                      static_cast<long long>(usedDown) * tileHeight <= surface->h;
-    const int texture = fits ? AddTexture(surface) : -1;
-    SDL_FreeSurface(surface);
-    if (texture < 0) return -1;
+    const bool fits = static_cast<long long>(usedAcross) * tileWidth <= picture.width &&
+                      static_cast<long long>(usedDown) * tileHeight <= picture.height;
+    if (!fits) return -1;
+    const int index = AddPicture(std::move(picture));
     for (int i = 0; i < count; ++i) {
-        handles[i] = AddImage(texture, {i % across * tileWidth, i / across * tileHeight, tileWidth, tileHeight});
+        handles[i] = AddImage(index, {i % across * tileWidth, i / across * tileHeight, tileWidth, tileHeight});
     }
     return 0;
 }
@@ -110,10 +226,10 @@ int LoadImageTiles(const char* fileName, int count, int across, int down, int ti
 // Called by the main loop at every scene switch and at shutdown; every handle dies, and new
 // ones get numbers never given out before in this run.
 void FreeAllImages([[maybe_unused]] int unused) {
-    for (SDL_Texture* texture : textures) {
-        if (texture != nullptr) SDL_DestroyTexture(texture);
+    for (Picture& picture : pictures) {
+        if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
     }
-    textures.clear();
+    pictures.clear();
     firstHandle += static_cast<int>(images.size());
     images.clear();
 }

@@ -12,6 +12,7 @@ struct KitCore {
     ScriptedKitOptions options;        // its options
     bool running = false;              // between a successful PlatformInit and PlatformEnd
     SDL_Renderer* renderer = nullptr;  // the window's, the headless surface's, or none
+    SDL_Surface* headless = nullptr;   // the scripted kit's surface, which its renderer draws into
     int width = 640, height = 480;     // the back buffer
 };
 KitCore& Core();
@@ -36,6 +37,9 @@ void ResetSoundHandles();
 // Where an image handle's pixels are; false for an invalid handle. texture is null when the
 // kit draws no pixels (scripted kit without drawPixels).
 bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source);
+// The same handle's pixels as its texture holds them (ARGB, the keyed ones with alpha 0), for
+// drawing straight into the renderer's surface; pitch in pixels. False when none are kept.
+bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source);
 int LiveImageCount();
 int LiveSoundCount();
 // The file name of the music playing, "" when none (both kits).

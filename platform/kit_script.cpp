@@ -86,6 +86,7 @@ int StartScriptedKit() {
     if (Core().options.drawPixels) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         Core().renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        Core().headless = Core().renderer != nullptr ? surface : nullptr;
         if (Core().renderer == nullptr) {
             SetPlatformError(std::string("no headless drawing surface: ") + SDL_GetError());
             if (surface != nullptr) SDL_FreeSurface(surface);
@@ -105,6 +106,7 @@ void StopScriptedKit() {
     }
     if (Core().renderer != nullptr) SDL_DestroyRenderer(Core().renderer);
     Core().renderer = nullptr;
+    Core().headless = nullptr;
     if (surface != nullptr) SDL_FreeSurface(surface);
     surface = nullptr;
     SDL_Quit();

@@ -76,8 +76,7 @@ GameLog Play(bool pixels, const std::function<void(long)>& clockAt = {}) {
 const GameLog& Reference() {
     static const GameLog log = [] {
         TempWorkDir dir;
-        fs::copy(fs::path(STONESTOMP_GAME_DIR) / "image", "image", fs::copy_options::recursive);
-        fs::copy(fs::path(STONESTOMP_GAME_DIR) / "sound", "sound", fs::copy_options::recursive);
+        LinkGameFiles(dir.path());
         return Play(false);
     }();
     return log;
@@ -99,13 +98,18 @@ Bytes Le32(std::uint32_t value) {
             static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
 }
 
-// A working folder with the game's pictures and sounds copied in (so a test may damage them).
+// A working folder with the game's pictures and sounds linked in, or with the pictures copied
+// (so that a test may damage them), or with neither.
+enum class GameFiles { Linked, PicturesCopied, None };
+
 class GameFolder : public TempWorkDir {
 public:
-    explicit GameFolder(bool withData = true, bool withFiles = true) : TempWorkDir(withData) {
-        if (!withFiles) return;
-        fs::copy(fs::path(STONESTOMP_GAME_DIR) / "image", path() / "image", fs::copy_options::recursive);
-        fs::copy(fs::path(STONESTOMP_GAME_DIR) / "sound", path() / "sound", fs::copy_options::recursive);
+    explicit GameFolder(bool withData = true, GameFiles files = GameFiles::Linked) : TempWorkDir(withData) {
+        const fs::path game = STONESTOMP_GAME_DIR;
+        if (files == GameFiles::Linked) LinkGameFiles(path());
+        if (files != GameFiles::PicturesCopied) return;
+        fs::copy(game / "image", path() / "image", fs::copy_options::recursive);
+        fs::create_directory_symlink(game / "sound", path() / "sound");
     }
 };
 
@@ -134,14 +138,14 @@ private:
 }  // namespace
 
 TEST(FaultsAssets, EveryPictureAndSoundMissing) {
-    GameFolder folder(true, false);
+    GameFolder folder(true, GameFiles::None);
     const GameLog log = Play(true);
     ExpectWholeGame(log);
     EXPECT_EQ(log.titleBests, (std::vector<std::uint32_t>{kDefaultBest, kDefaultBest}));
 }
 
 TEST(FaultsAssets, EmptyPictureAndSoundFolders) {
-    GameFolder folder(true, false);
+    GameFolder folder(true, GameFiles::None);
     fs::create_directory("image");
     fs::create_directory("sound");
     ExpectWholeGame(Play(true));
@@ -175,7 +179,7 @@ const BmpDamage kBmpDamages[] = {
 class FaultsDamagedBmp : public ::testing::TestWithParam<BmpDamage> {};
 
 TEST_P(FaultsDamagedBmp, WholeGameStillPlays) {
-    GameFolder folder;
+    GameFolder folder(true, GameFiles::PicturesCopied);
     Bytes bmp = ReadBytes(GetParam().file);
     ASSERT_GT(bmp.size(), 54u);
     GetParam().damage(bmp);

@@ -1,0 +1,303 @@
+// The kit's own drawing straight into the software renderer's surface gives the very pixels SDL
+// gives: random drawings are made once through SDL alone (STONESTOMP_SDL_DRAWING=1) and once
+// with the kit's direct paths, on the headless ARGB surface and on a window's RGB surface. And
+// the kit's own reading of plain BMP files gives the pixels SDL_LoadBMP gives.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include "platform/kit.h"
+#include "platform/kit_internal.h"
+#include "platform/kit_script.h"
+#include "tests/support/kit_test_files.h"
+
+namespace {
+
+constexpr std::uint32_t kKey = 0x8080FF;
+
+// The back buffer as the renderer has drawn it so far, whichever kit runs.
+std::vector<std::uint32_t> Snapshot() {
+    if (IsScriptedKit()) return ScriptBackBuffer();
+    SDL_Renderer* renderer = Core().renderer;
+    SDL_RenderFlush(renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer));
+    std::vector<std::uint32_t> pixels;
+    if (surface == nullptr) return pixels;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        pixels.insert(pixels.end(), row, row + surface->w);
+    }
+    return pixels;
+}
+
+// Pictures with keyed pixels in them, of odd sizes, and a strip cut into tiles.
+struct Pictures {
+    std::vector<int> handles;
+};
+
+Pictures LoadPictures(const TempFolder& folder) {
+    Pictures pictures;
+    std::mt19937 random(7);
+    const int sizes[][2] = {{1, 1}, {3, 5}, {16, 16}, {37, 23}, {115, 95}};
+    int n = 0;
+    for (const auto& size : sizes) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size[0] * size[1]));
+        for (auto& p : pixels) p = random() % 4 == 0 ? kKey : random() & 0xFFFFFF;
+        const std::string name = folder.File("p" + std::to_string(n++) + ".bmp");
+        WriteBmp(name, size[0], size[1], pixels);
+        pictures.handles.push_back(LoadImage(name.c_str(), 0));
+    }
+    std::vector<std::uint32_t> strip(8 * 3 * 10);
+    for (auto& p : strip) p = random() % 3 == 0 ? kKey : random() & 0xFFFFFF;
+    const std::string name = folder.File("strip.bmp");
+    WriteBmp(name, 24, 10, strip);
+    int tiles[3] = {};
+    LoadImageTiles(name.c_str(), 3, 3, 1, 8, 10, tiles, 0);
+    pictures.handles.insert(pictures.handles.end(), tiles, tiles + 3);
+    return pictures;
+}
+
+// One random drawing operation, with a description for a failure message.
+std::string RandomOperation(std::mt19937& random, const Pictures& pictures) {
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto colourValue = [&] { return pick(0, 3) == 0 ? 255 : pick(-20, 300); };
+    std::ostringstream what;
+    const int image = pictures.handles[static_cast<std::size_t>(pick(0, static_cast<int>(pictures.handles.size()) - 1))];
+    switch (pick(0, 11)) {
+        case 0: {
+            const int mode = pick(0, 1), param = pick(0, 2) == 0 ? 255 : pick(-30, 300);
+            SetBlendMode(mode, param);
+            what << "SetBlendMode(" << mode << ", " << param << ")";
+            break;
+        }
+        case 1: {
+            const int r = colourValue(), g = colourValue(), b = colourValue();
+            SetDrawBrightness(r, g, b);
+            what << "SetDrawBrightness(" << r << ", " << g << ", " << b << ")";
+            break;
+        }
+        case 2:
+        case 3: {
+            const int x = pick(-130, 660), y = pick(-100, 490);
+            DrawImage(x, y, image, 1);
+            what << "DrawImage(" << x << ", " << y << ", " << image << ")";
+            break;
+        }
+        case 4:
+        case 5:
+        case 6: {
+            const int x1 = pick(-400, 700), y1 = pick(-300, 500);
+            const int x2 = x1 + pick(-5, pick(0, 1) ? 60 : 900), y2 = y1 + pick(-5, pick(0, 1) ? 60 : 700);
+            DrawImageStretched(x1, y1, x2, y2, image, 1);
+            what << "DrawImageStretched(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << image << ")";
+            break;
+        }
+        case 7:
+        case 8: {
+            const int x1 = pick(-50, 690), y1 = pick(-50, 530), x2 = pick(-50, 690), y2 = pick(-50, 530);
+            const int fill = pick(0, 4) == 0 ? 0 : 1;
+            const unsigned int colour = MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
+            DrawBox(x1, y1, x2, y2, colour, fill);
+            what << "DrawBox(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << std::hex << colour << std::dec << ", " << fill << ")";
+            break;
+        }
+        case 9:
+        case 10: {
+            const int x = pick(-100, 740), y = pick(-100, 580), radius = pick(0, 1) ? pick(-2, 40) : pick(0, 900);
+            const unsigned int colour = MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
+            DrawCircle(x, y, radius, colour, 1);
+            what << "DrawCircle(" << x << ", " << y << ", " << radius << ", " << std::hex << colour << ")";
+            break;
+        }
+        default: {
+            if (pick(0, 1) == 0) {
+                DrawLine(pick(-20, 660), pick(-20, 500), pick(-20, 660), pick(-20, 500), MakeColor(pick(0, 255), 9, 99), 1);
+                what << "DrawLine";
+            } else {
+                DrawImageRotated(pick(0, 640), pick(0, 480), pick(-30, 30) / 10.0, pick(0, 628) / 100.0, image, 1, pick(0, 1));
+                what << "DrawImageRotated";
+            }
+            break;
+        }
+    }
+    return what.str();
+}
+
+// Draws the same random operations with or without the direct paths; after each one, a hash of
+// the back buffer (and its description).
+struct Drawing {
+    std::vector<std::size_t> hashes;
+    std::vector<std::string> operations;
+    std::vector<std::uint32_t> last;
+};
+
+std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
+    std::size_t h = 1469598103934665603ULL;
+    for (std::uint32_t p : pixels) h = (h ^ p) * 1099511628211ULL;
+    return h;
+}
+
+Drawing Draw(bool window, bool direct, unsigned seed, int operations) {
+    if (direct) {
+        unsetenv("STONESTOMP_SDL_DRAWING");
+    } else {
+        setenv("STONESTOMP_SDL_DRAWING", "1", 1);
+    }
+    if (window) {
+        UseWindowKit();
+    } else {
+        UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+    }
+    Drawing run;
+    if (PlatformInit() != 0) return run;
+    SetTransparentColor(128, 128, 255);
+    TempFolder folder;
+    const Pictures pictures = LoadPictures(folder);
+    std::mt19937 random(seed);
+    // Some runs start on the fresh (transparent black) surface, others on a cleared one.
+    if (seed % 2 == 0) ClearScreen();
+    for (int i = 0; i < operations; ++i) {
+        if (i % 97 == 96) {
+            ClearScreen();
+            run.operations.push_back("ClearScreen");
+        } else {
+            run.operations.push_back(RandomOperation(random, pictures));
+        }
+        run.hashes.push_back(Hash(Snapshot()));
+    }
+    run.last = Snapshot();
+    PlatformEnd();
+    unsetenv("STONESTOMP_SDL_DRAWING");
+    return run;
+}
+
+class KitDirectDraw : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override { UseScriptedKit(); }
+};
+
+TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
+    const bool window = GetParam();
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const Drawing sdl = Draw(window, false, seed, 300);
+        const Drawing direct = Draw(window, true, seed, 300);
+        ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
+        ASSERT_EQ(direct.hashes.size(), 300u);
+        for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {
+            ASSERT_EQ(sdl.hashes[i], direct.hashes[i])
+                << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
+        }
+        EXPECT_TRUE(sdl.last == direct.last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, KitDirectDraw, ::testing::Values(false, true),
+                         [](const auto& param) { return std::string(param.param ? "WindowRgb" : "HeadlessArgb"); });
+
+// The pixels a picture file gives through SDL_LoadBMP, keyed as the kit keys them.
+std::vector<std::uint32_t> SdlKeyedPixels(const std::string& path, int* width, int* height) {
+    std::vector<std::uint32_t> pixels;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (loaded == nullptr) return pixels;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    *width = argb->w;
+    *height = argb->h;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            const std::uint32_t rgb = row[x] & 0xFFFFFFU;
+            pixels.push_back(rgb == kKey ? rgb : rgb | 0xFF000000U);
+        }
+    }
+    SDL_FreeSurface(argb);
+    return pixels;
+}
+
+void Put(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i)));
+}
+
+// A 24-bit BMP with the given header size (40, 108 or 124) and row order (negative height:
+// top-down), rows padded to four bytes; pixels 0xRRGGBB from the top.
+void WriteBmpVariant(const std::string& path, int width, int height, std::uint32_t infoSize,
+                     const std::vector<std::uint32_t>& pixels) {
+    const int rows = height < 0 ? -height : height;
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    std::ofstream out(path, std::ios::binary);
+    out.write("BM", 2);
+    Put(out, 14 + infoSize + stride * static_cast<std::uint32_t>(rows), 4);
+    Put(out, 0, 4);
+    Put(out, 14 + infoSize, 4);
+    Put(out, infoSize, 4);
+    Put(out, static_cast<std::uint32_t>(width), 4);
+    Put(out, static_cast<std::uint32_t>(height), 4);
+    Put(out, 1, 2);
+    Put(out, 24, 2);
+    for (std::uint32_t i = 16; i < infoSize; i += 4) Put(out, 0, 4);  // no compression, the rest 0
+    for (int r = 0; r < rows; ++r) {
+        const int y = height < 0 ? r : rows - 1 - r;
+        for (int x = 0; x < width; ++x) Put(out, pixels[static_cast<std::size_t>(y * width + x)], 3);
+        for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < stride; ++pad) out.put('\x5a');
+    }
+}
+
+class KitPictureReading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+        ASSERT_EQ(PlatformInit(), 0);
+        SetTransparentColor(128, 128, 255);
+    }
+    void TearDown() override { PlatformEnd(); }
+
+    // The kit's pixels of the file equal SDL's.
+    static void ExpectSameAsSdl(const std::string& path) {
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> expected = SdlKeyedPixels(path, &width, &height);
+        ASSERT_FALSE(expected.empty()) << path;
+        const int image = LoadImage(path.c_str(), 0);
+        const Uint32* pixels = nullptr;
+        int pitch = 0;
+        SDL_Rect source{};
+        ASSERT_TRUE(FindImagePixels(image, &pixels, &pitch, &source)) << path;
+        ASSERT_EQ(source.w, width) << path;
+        ASSERT_EQ(source.h, height) << path;
+        std::vector<std::uint32_t> actual;
+        for (int y = 0; y < height; ++y) actual.insert(actual.end(), pixels + y * pitch, pixels + y * pitch + width);
+        EXPECT_TRUE(actual == expected) << path;
+    }
+};
+
+TEST_F(KitPictureReading, EveryGamePictureAsSdlReadsIt) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(STONESTOMP_GAME_DIR) / "image")) {
+        if (entry.path().extension() != ".bmp") continue;
+        ExpectSameAsSdl(entry.path().string());
+        ++count;
+    }
+    EXPECT_GT(count, 20);
+}
+
+TEST_F(KitPictureReading, OddWidthsRowOrdersAndHeaderSizes) {
+    TempFolder folder;
+    std::mt19937 random(3);
+    int n = 0;
+    for (int width : {1, 2, 3, 5, 16}) {
+        for (int height : {1, 4, -1, -3}) {
+            for (std::uint32_t infoSize : {40u, 108u, 124u}) {
+                const int rows = height < 0 ? -height : height;
+                std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * rows));
+                for (auto& p : pixels) p = random() % 4 == 0 ? kKey : random() & 0xFFFFFF;
+                const std::string path = folder.File("v" + std::to_string(n++) + ".bmp");
+                WriteBmpVariant(path, width, height, infoSize, pixels);
+                ExpectSameAsSdl(path);
+            }
+        }
+    }
+}
+
+}  // namespace
