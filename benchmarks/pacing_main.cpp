@@ -1,10 +1,6 @@
 // stonestomp-pacing: plays a replay script in a real window at the game's own pace and times
 // every presented frame, then prints the intervals' median, 99th percentile and worst case.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 800x600x24" build/benchmarks/stonestomp-pacing [script] [intervals.txt]
-//
-// With STONESTOMP_PACING_PRESENT_WAIT=N each present first waits until N ms after the previous
-// one, as a present that waits for the display would: a trial of that kit behaviour, measured
-// without changing the game.
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -17,7 +13,6 @@
 
 namespace {
 std::vector<double> presentTimes;  // milliseconds on a steady clock, one per present
-double presentWait = 0.0;          // STONESTOMP_PACING_PRESENT_WAIT
 
 double NowMillis() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -27,12 +22,6 @@ double NowMillis() {
 // The kit's presents come here (linked with --wrap=SDL_RenderPresent); the real one runs first.
 extern "C" void __real_SDL_RenderPresent(SDL_Renderer* renderer);
 extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
-    if (presentWait > 0.0 && !presentTimes.empty()) {
-        const double due = presentTimes.back() + presentWait;
-        if (due - NowMillis() >= 1.0) SDL_Delay(static_cast<Uint32>(due - NowMillis()));
-        while (NowMillis() < due) {
-        }
-    }
     __real_SDL_RenderPresent(renderer);
     presentTimes.push_back(NowMillis());
 }
@@ -40,7 +29,6 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
 int main(int argc, char** argv) {
     const char* scriptName = argc > 1 ? argv[1] : "full_game.txt";
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (const char* wait = std::getenv("STONESTOMP_PACING_PRESENT_WAIT")) presentWait = std::atof(wait);
     BenchGameFolder folder;
     const ParsedScript script = LoadReplayScript(scriptName);
     if (script.steps.empty()) return 1;

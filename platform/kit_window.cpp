@@ -19,6 +19,28 @@ SDL_Window* window = nullptr;
 bool logicalSize = false;  // the back buffer is scaled to the window (magnified or full screen)
 bool active = true;        // the window has the focus, or never had a focus event
 bool closed = false;
+Uint64 lastPresent = 0;    // performance counter at the previous present, 0 before the first
+
+// The window shows a new picture at most once per refresh, as a display synchronised present
+// does. The frame step alone tops up only every other frame (its stamp is taken before its
+// sleep), so without this wait the game would run at twice its speed.
+constexpr Uint64 kRefreshMillis = 16;
+
+void WaitForRefresh() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    if (lastPresent != 0) {
+        const Uint64 due = lastPresent + frequency * kRefreshMillis / 1000;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now < due) {
+            const Uint64 millis = (due - now) * 1000 / frequency;
+            if (millis > 1) SDL_Delay(static_cast<Uint32>(millis - 1));
+            while (SDL_GetPerformanceCounter() < due) {
+                // the last millisecond: a sleep that short oversleeps
+            }
+        }
+    }
+    lastPresent = SDL_GetPerformanceCounter();
+}
 
 void HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
@@ -69,6 +91,7 @@ int StartWindowKit() {
     OpenAudio();
     active = true;
     closed = false;
+    lastPresent = 0;
     return 0;
 }
 
@@ -224,5 +247,6 @@ int PumpMessages() {
 // Called by FrameStep after the pacing sleep: shows what the previous pass drew.
 void PresentFrame() {
     if (core.scripted || core.renderer == nullptr) return;
+    WaitForRefresh();
     SDL_RenderPresent(core.renderer);
 }
