@@ -16,7 +16,11 @@ std::uint32_t ReadBestScore() {
     // A short file gives its bytes as the low-order bytes; the missing ones stay 0.
     std::uint8_t bytes[4] = {0, 0, 0, 0};
     const std::size_t got = std::fread(bytes, 1, 4, file);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    // Something that opens but cannot be read (a folder of that name, a disk error) counts as no
+    // file, but is not written over: a passing error must not cost the stored best.
+    if (failed) return kDefaultBestScore;
     std::uint32_t score = 0;
     for (std::size_t i = 0; i < got; ++i) score |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
     return score;

@@ -213,7 +213,10 @@ TEST(FaultsData, FoldersInPlaceOfBothFiles) {
     GameFolder folder;
     fs::create_directory("Data/Score.dat");
     fs::create_directory("Data/KeyConfig.dat");
-    ExpectWholeGame(Play(false));
+    const GameLog log = Play(false);
+    ExpectWholeGame(log);
+    EXPECT_EQ(log.titleBests, (std::vector<std::uint32_t>{kDefaultBest, kDefaultBest}))
+        << "an unreadable score file counts as none";
     EXPECT_TRUE(fs::is_directory("Data/Score.dat"));
     EXPECT_TRUE(fs::is_directory("Data/KeyConfig.dat"));
     EXPECT_FALSE(fs::exists("Data/Score.dat.new"));

@@ -59,6 +59,13 @@ TEST(ScoreFile, ReadsWhatever4BytesOrFewerHold) {
     }
 }
 
+TEST(ScoreFile, SomethingUnreadableInItsPlaceGivesTheDefault) {
+    TempWorkDir dir;
+    std::filesystem::create_directory("Data/Score.dat");
+    EXPECT_EQ(ReadBestScore(), 3000000u);
+    EXPECT_TRUE(std::filesystem::is_directory("Data/Score.dat"));
+}
+
 TEST(ScoreFile, WriteLeavesExactlyFourBytes) {
     TempWorkDir dir;
     WriteBytes("Data/Score.dat", Bytes(10, 7));
