@@ -16,4 +16,5 @@ cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
-(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 1800)
+# The fuzzers carry their own sanitizers and ran in the first pass.
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 1800 -E fuzz_short)
