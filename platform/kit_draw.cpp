@@ -22,7 +22,7 @@ int blendParam = 0;
 int brightRed = 255, brightGreen = 255, brightBlue = 255;
 Uint8 keyRed = 128, keyGreen = 128, keyBlue = 255;
 
-// A rotated copy larger than this on a side is skipped: the software renderer would build a
+// A turned copy larger than this on a side is skipped: the software renderer would build a
 // surface of that size before clipping.
 constexpr double kLargestTurnedSide = 8192.0;
 
@@ -92,8 +92,9 @@ std::vector<SDL_Point> pointScratch;
 // Both kits draw with SDL's software renderer into a plain 32-bit surface. The commonest
 // drawings (blended boxes and discs, copies of the kit's own pictures) are done here straight
 // into that surface with the very arithmetic of SDL's blitters and fills, so every pixel comes
-// out the same while SDL's per-call and per-pixel overheads are skipped. Anything else (turned
-// pictures, lines, a scaled window, another surface format) goes through SDL as before.
+// out the same while SDL's per-call and per-pixel overheads are skipped. Turned pictures are
+// drawn here too, but exactly where the turn sends each pixel, which SDL's turn is not. Anything
+// else (lines, a scaled window, another surface format) goes through SDL as before.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 
 bool directDrawing = true;
@@ -377,6 +378,132 @@ bool ImageDirect(int image, long long x, long long y, long long w, long long h) 
                       static_cast<Uint8>(brightGreen), static_cast<Uint8>(brightBlue));
 }
 
+// Whether a turned copy passes kLargestTurnedSide, whichever way it would be drawn.
+bool TurnedTooLarge(const SDL_Rect& source, double scale) {
+    return source.w * std::abs(scale) > kLargestTurnedSide || source.h * std::abs(scale) > kLargestTurnedSide;
+}
+
+// The cosine and sine of the turn. A whole number of quarter turns, which callers can only give
+// up to the rounding of pi, is made exact, so that no pixel centre lying on a pixel's edge is
+// decided by rounding noise (which would tear a column out of the middle of the picture).
+void TurnCosSin(double angle, double* cosine, double* sine) {
+    constexpr double kNearlyZero = 1e-12;
+    *cosine = std::cos(angle);
+    *sine = std::sin(angle);
+    if (std::abs(*cosine) < kNearlyZero) {
+        *cosine = 0.0;
+        *sine = *sine > 0.0 ? 1.0 : -1.0;
+    } else if (std::abs(*sine) < kNearlyZero) {
+        *sine = 0.0;
+        *cosine = *cosine > 0.0 ? 1.0 : -1.0;
+    }
+}
+
+// The picture column (or row) of size pixels holding the point at t; false when the point lies
+// off the picture (t may be huge or not a number where the scale is tiny). A point exactly on an
+// edge between two pixels goes with the one that the point just right of (or below) the screen
+// pixel's centre falls in: the earlier one when t grows to the left.
+bool PictureIndex(double t, int size, bool earlierOnEdge, int* index) {
+    if (!(t >= 0.0 && t <= size)) return false;
+    const auto whole = static_cast<int>(t);
+    *index = whole - static_cast<int>(earlierOnEdge && static_cast<double>(whole) == t);
+    return static_cast<unsigned>(*index) < static_cast<unsigned>(size);
+}
+
+std::vector<double> turnScratch;  // per column of the back buffer: its centre's offset times cos and sin
+
+// The image turned by angle (cosine and sine from TurnCosSin) and scaled about its centre at
+// (x, y), drawn straight into the surface exactly where the turn sends it: every back buffer
+// pixel whose centre lies in the turned picture takes the picture's pixel at that centre, mapped
+// back by undoing the scale, then the turn, then the mirror. Returns false when SDL must draw it.
+bool RotatedDirect(int image, int x, int y, double scale, double cosine, double sine, bool mirror) {
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    if (!FindImagePixels(image, &pixels, &pitch, &source)) return false;
+    if (TurnedTooLarge(source, scale)) return true;
+    Canvas canvas;
+    if (!OpenCanvas(canvas)) return false;
+    // The back buffer pixels that may lie in the turned picture, with one to spare on each side.
+    const double halfWidth = std::abs(scale) * (source.w * std::abs(cosine) + source.h * std::abs(sine)) / 2.0;
+    const double halfHeight = std::abs(scale) * (source.w * std::abs(sine) + source.h * std::abs(cosine)) / 2.0;
+    const auto whole = [](double value) { return static_cast<long long>(value); };
+    const long long left = std::max(whole(std::floor(x - halfWidth)) - 1, 0LL);
+    const long long right = std::min(whole(std::ceil(x + halfWidth)) + 1, static_cast<long long>(canvas.width));
+    const long long top = std::max(whole(std::floor(y - halfHeight)) - 1, 0LL);
+    const long long bottom = std::min(whole(std::ceil(y + halfHeight)) + 1, static_cast<long long>(canvas.height));
+    if (left >= right || top >= bottom) return true;
+
+    // A centre (X, Y) maps back to ex = (X - x) / scale, ey = (Y - y) / scale, then
+    // u = flip (ex cos + ey sin) + w / 2 and v = -ex sin + ey cos + h / 2.
+    const double flip = mirror ? -1.0 : 1.0;
+    const bool columnEarlierOnEdge = flip * cosine / scale < 0.0 || (cosine == 0.0 && flip * sine / scale < 0.0);
+    const bool rowEarlierOnEdge = -sine / scale < 0.0 || (sine == 0.0 && cosine / scale < 0.0);
+    const auto width = static_cast<std::size_t>(right - left);
+    turnScratch.resize(std::max(turnScratch.size(), 2 * width));
+    for (std::size_t i = 0; i < width; ++i) {
+        const double ex = (static_cast<double>(left) + static_cast<double>(i) + 0.5 - x) / scale;
+        turnScratch[2 * i] = ex * cosine;
+        turnScratch[2 * i + 1] = ex * sine;
+    }
+    const double centreU = source.w / 2.0, centreV = source.h / 2.0;
+    const bool plain = brightRed == 255 && brightGreen == 255 && brightBlue == 255 && Opacity() == 255;
+    // SDL blits its turned picture unscaled: a plain copy keeps the source's top byte.
+    const CopyArithmetic arithmetic(static_cast<Uint32>(brightRed), static_cast<Uint32>(brightGreen),
+                                    static_cast<Uint32>(brightBlue), Opacity(), canvas.alpha || plain);
+    // Along a row u and v move by these per pixel; each row's pixels in the picture form one run
+    // (the turned picture is convex and u and v never turn back), so the run is drawn outwards
+    // from a pixel near its middle, and only rows where none is found are tested whole.
+    const double stepU = flip * cosine / scale, stepV = -sine / scale;
+    const auto narrow = [](double step, double first, int size, double* low, double* high) {
+        if (step == 0.0) {
+            if (!(first >= 0.0 && first <= size)) *high = -1.0;
+            return;
+        }
+        const double a = -first / step, b = (size - first) / step;
+        *low = std::max(*low, std::min(a, b));
+        *high = std::min(*high, std::max(a, b));
+    };
+    for (long long py = top; py < bottom; ++py) {
+        const double ey = (static_cast<double>(py) + 0.5 - y) / scale;
+        const double eyCos = ey * cosine, eySin = ey * sine;
+        const auto pictureAt = [&](std::size_t i) -> const Uint32* {
+            int column = 0, row = 0;
+            if (!PictureIndex(flip * (turnScratch[2 * i] + eySin) + centreU, source.w, columnEarlierOnEdge, &column) ||
+                !PictureIndex(eyCos - turnScratch[2 * i + 1] + centreV, source.h, rowEarlierOnEdge, &row)) {
+                return nullptr;
+            }
+            return pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) +
+                   static_cast<std::size_t>(source.x + column);
+        };
+        Uint32* out = canvas.pixels + py * canvas.pitch + left;
+        const auto put = [&](std::size_t i, Uint32 pixel) {
+            if ((pixel >> 24) != 0) out[i] = arithmetic.Blend(pixel, out[i]);
+        };
+        double low = 0.0, high = static_cast<double>(width - 1);
+        narrow(stepU, flip * (turnScratch[0] + eySin) + centreU, source.w, &low, &high);
+        narrow(stepV, eyCos - turnScratch[1] + centreV, source.h, &low, &high);
+        const std::size_t middle = low <= high ? static_cast<std::size_t>((low + high) / 2.0 + 0.5) : width;
+        if (middle >= width || pictureAt(middle) == nullptr) {
+            for (std::size_t i = 0; i < width; ++i) {
+                if (const Uint32* pixel = pictureAt(i)) put(i, *pixel);
+            }
+            continue;
+        }
+        for (std::size_t i = middle; i < width; ++i) {
+            const Uint32* pixel = pictureAt(i);
+            if (pixel == nullptr) break;
+            put(i, *pixel);
+        }
+        for (std::size_t i = middle; i-- > 0;) {
+            const Uint32* pixel = pictureAt(i);
+            if (pixel == nullptr) break;
+            put(i, *pixel);
+        }
+    }
+    return true;
+}
+
 // The shape's clipped rectangles filled straight into the surface, or through SDL.
 void FillShape(unsigned int colour) {
     if (rectScratch.empty()) return;
@@ -488,9 +615,14 @@ void DrawImageRotated(int x, int y, double scale, double angle, int image, [[may
     call.mirror = mirror;
     Record(call);
     if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle)) return;
+    if (Core().renderer == nullptr || Opacity() == 0) return;
+    double cosine = 0.0, sine = 0.0;
+    TurnCosSin(angle, &cosine, &sine);
+    if (RotatedDirect(image, x, y, scale, cosine, sine, mirror != 0)) return;
+    // Through SDL, whose turn may place a pixel one off.
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
-    if (!PrepareImage(image, &texture, &source)) return;
+    if (!PrepareImage(image, &texture, &source) || TurnedTooLarge(source, scale)) return;
     constexpr double kPi = 3.14159265358979323846;
     double degrees = angle * 180.0 / kPi;
     if (scale < 0.0) {
@@ -499,7 +631,6 @@ void DrawImageRotated(int x, int y, double scale, double angle, int image, [[may
     }
     const double width = source.w * scale;
     const double height = source.h * scale;
-    if (width > kLargestTurnedSide || height > kLargestTurnedSide) return;
     const SDL_FRect target{static_cast<float>(x - width / 2.0), static_cast<float>(y - height / 2.0),
                            static_cast<float>(width), static_cast<float>(height)};
     const SDL_FPoint centre{static_cast<float>(width / 2.0), static_cast<float>(height / 2.0)};

@@ -60,8 +60,9 @@ Pictures LoadPictures(const TempFolder& folder) {
     return pictures;
 }
 
-// One random drawing operation, with a description for a failure message.
-std::string RandomOperation(std::mt19937& random, const Pictures& pictures) {
+// One random drawing operation, with a description for a failure message. Turned copies only
+// when asked: SDL's turn places pixels up to one off, the kit's does not.
+std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool turned) {
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const auto colourValue = [&] { return pick(0, 3) == 0 ? 255 : pick(-20, 300); };
     std::ostringstream what;
@@ -113,7 +114,7 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures) {
             break;
         }
         default: {
-            if (pick(0, 1) == 0) {
+            if (pick(0, 1) == 0 || !turned) {
                 DrawLine(pick(-20, 660), pick(-20, 500), pick(-20, 660), pick(-20, 500), MakeColor(pick(0, 255), 9, 99), 1);
                 what << "DrawLine";
             } else {
@@ -126,8 +127,8 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures) {
     return what.str();
 }
 
-// Draws the same random operations with or without the direct paths; after each one, a hash of
-// the back buffer (and its description).
+// Draws the same random operations with or without the direct paths; after each one (unless only
+// the last picture is wanted), a hash of the back buffer and the operation's description.
 struct Drawing {
     std::vector<std::size_t> hashes;
     std::vector<std::string> operations;
@@ -140,7 +141,7 @@ std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
     return h;
 }
 
-Drawing Draw(bool window, bool direct, unsigned seed, int operations) {
+Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true) {
     if (direct) {
         unsetenv("STONESTOMP_SDL_DRAWING");
     } else {
@@ -164,9 +165,9 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations) {
             ClearScreen();
             run.operations.push_back("ClearScreen");
         } else {
-            run.operations.push_back(RandomOperation(random, pictures));
+            run.operations.push_back(RandomOperation(random, pictures, turned));
         }
-        run.hashes.push_back(Hash(Snapshot()));
+        if (eachStep) run.hashes.push_back(Hash(Snapshot()));
     }
     run.last = Snapshot();
     PlatformEnd();
@@ -191,6 +192,26 @@ TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
                 << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
         }
         EXPECT_TRUE(sdl.last == direct.last);
+    }
+}
+
+// Turned copies among the other drawings come out the same on the window's RGB surface as on
+// the headless ARGB one (whose pixels the kit's drawing tests check one by one).
+TEST(KitDirectDrawTurned, SameColoursOnBothSurfaces) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const Drawing headless = Draw(false, true, seed, 300, true, false);
+        const Drawing window = Draw(true, true, seed, 300, true, false);
+        UseScriptedKit();
+        ASSERT_EQ(headless.last.size(), 640u * 480u) << "the kit did not start";
+        ASSERT_EQ(window.last.size(), headless.last.size());
+        int turnedCopies = 0;
+        for (const std::string& operation : headless.operations) turnedCopies += operation == "DrawImageRotated" ? 1 : 0;
+        EXPECT_GT(turnedCopies, 0);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < headless.last.size(); ++i) {
+            differing += (headless.last[i] & 0xFFFFFFU) != (window.last[i] & 0xFFFFFFU) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << "seed " << seed;
     }
 }
 

@@ -139,6 +139,171 @@ TEST_F(KitDraw, RotatedLandsWhereTheTurnSendsEachPoint) {
     EXPECT_EQ(CountAll(kBlack), 640 * 480);
 }
 
+// Quarter turns of odd-sized pictures put a pixel centre on the picture's edge: it counts when the
+// picture lies to its right (or below), as for unturned pictures. Each picture is blue with a green
+// top-left pixel; it is centred on (20, 20).
+TEST_F(KitDraw, QuarterTurnsOfOddSizesKeepTheirPlace) {
+    const auto marked = [&](const std::string& name, int width, int height) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), 0x0000FF);
+        pixels[0] = 0x00FF00;
+        return Image(name, width, height, pixels);
+    };
+    const int wide = marked("wide.bmp", 5, 3), tall = marked("tall.bmp", 2, 5);
+    struct Case {
+        int image, degrees, mirror;
+        double scale;
+        int x1, y1, x2, y2;      // the pixels covered, half-open
+        int markX, markY, mark;  // where the green corner lands, mark x mark pixels
+    };
+    const Case cases[] = {
+        {wide, 0, 0, 1.0, 17, 18, 22, 21, 17, 18, 1},
+        {wide, 0, 1, 1.0, 17, 18, 22, 21, 21, 18, 1},   // flipped in place
+        {wide, 90, 0, 1.0, 18, 17, 21, 22, 20, 17, 1},  // the top-left corner turns to the top right
+        {wide, 90, 1, 1.0, 18, 17, 21, 22, 20, 21, 1},
+        {wide, 180, 0, 1.0, 17, 18, 22, 21, 21, 20, 1},
+        {wide, 270, 0, 1.0, 18, 17, 21, 22, 18, 21, 1},
+        {wide, 0, 0, -1.0, 17, 18, 22, 21, 21, 20, 1},  // a half turn
+        {wide, 0, 0, 2.0, 15, 17, 25, 23, 15, 17, 2},
+        {wide, 90, 0, 2.0, 17, 15, 23, 25, 21, 15, 2},
+        {tall, 0, 0, 1.0, 19, 17, 21, 22, 19, 17, 1},
+        {tall, 90, 0, 1.0, 17, 19, 22, 21, 21, 19, 1},  // five wide, where an unturned five-wide one sits
+        {tall, 270, 0, 1.0, 17, 19, 22, 21, 17, 20, 1},
+        {tall, -90, 1, 1.0, 17, 19, 22, 21, 17, 19, 1},  // flipped, then turned back a quarter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "image " << c.image << " at " << c.degrees << " degrees, mirror " << c.mirror
+                                        << ", scale " << c.scale);
+        ClearScreen();
+        DrawImageRotated(20, 20, c.scale, c.degrees * kHalfTurn / 180.0, c.image, 1, c.mirror);
+        const int area = (c.x2 - c.x1) * (c.y2 - c.y1), markArea = c.mark * c.mark;
+        EXPECT_EQ(Count(kGreen, c.markX, c.markY, c.markX + c.mark, c.markY + c.mark), markArea);
+        EXPECT_EQ(Count(kBlue, c.x1, c.y1, c.x2, c.y2), area - markArea);
+        EXPECT_EQ(CountAll(kBlack), 640 * 480 - area);
+    }
+}
+
+// What a turned picture puts on the back buffer pixel (px, py), by the turn's own rule: the
+// pixel's centre, taken relative to (x, y), has the scale undone, then the turn, then the mirror,
+// and lands on the picture pixel it falls in. A centre exactly on an edge between picture pixels
+// goes with the point just right of it (just below it, where the edge runs along the row).
+struct TurnedPicture {
+    int width, height;
+    const std::vector<std::uint32_t>& pixels;  // 0xRRGGBB, the key transparent
+    int x, y;
+    double scale;
+    int degrees, mirror;
+    int red, green, blue, opacity;  // brightness and blend
+    double cosine = std::cos(degrees * kHalfTurn / 180.0), sine = std::sin(degrees * kHalfTurn / 180.0);
+
+    // Quarter turns exact, as the callers mean them.
+    void Square() {
+        if (degrees % 90 != 0) return;
+        const int quarter = (degrees / 90 % 4 + 4) % 4;
+        cosine = quarter == 0 ? 1.0 : quarter == 2 ? -1.0 : 0.0;
+        sine = quarter == 1 ? 1.0 : quarter == 3 ? -1.0 : 0.0;
+    }
+
+    // The picture point (u, v) under the back buffer point (X, Y).
+    void MapBack(double X, double Y, double* u, double* v) const {
+        const double ex = (X - x) / scale, ey = (Y - y) / scale;
+        double dx = ex * cosine + ey * sine;
+        const double dy = -ex * sine + ey * cosine;
+        if (mirror != 0) dx = -dx;
+        *u = dx + width / 2.0;
+        *v = dy + height / 2.0;
+    }
+
+    std::uint32_t Expected(int px, int py, std::uint32_t background) const {
+        const double X = px + 0.5, Y = py + 0.5;
+        // Nothing of the picture lies farther from its centre than half its diagonal.
+        const double reach = std::abs(scale) * std::hypot(width, height) / 2.0 + 1.0;
+        if (std::abs(X - x) > reach || std::abs(Y - y) > reach) return background;
+        double u = 0.0, v = 0.0;
+        MapBack(X, Y, &u, &v);
+        if (u == std::floor(u) || v == std::floor(v)) {  // on an edge: look just right and below
+            double nearU = 0.0, nearV = 0.0;
+            MapBack(X + 1e-4, Y + 1e-8, &nearU, &nearV);
+            if (u == std::floor(u)) u = nearU;
+            if (v == std::floor(v)) v = nearV;
+        }
+        if (u < 0.0 || v < 0.0 || u >= width || v >= height) return background;
+        const std::uint32_t source = pixels[static_cast<std::size_t>(static_cast<int>(v) * width + static_cast<int>(u))];
+        if (source == kKey) return background;
+        const auto channel = [&](int shift, int brightness) {
+            const std::uint32_t s = source >> shift & 0xFF, d = background >> shift & 0xFF;
+            const std::uint32_t a = static_cast<std::uint32_t>(opacity);
+            return (s * static_cast<std::uint32_t>(brightness) / 255 * a / 255 + d * (255 - a) / 255) << shift;
+        };
+        return 0xFF000000u | channel(16, red) | channel(8, green) | channel(0, blue);
+    }
+};
+
+// Every pixel of the back buffer after turned copies of a 16x16 picture (red on the left, white on
+// the right, one keyed pixel) and of a 5x3 one (blue, one green pixel) at all sorts of angles,
+// mirrored or not, scaled, tinted and half transparent over a coloured background, some past the
+// edges of the back buffer.
+TEST_F(KitDraw, RotatedPutsEveryPixelWhereTheTurnSendsIt) {
+    std::vector<std::uint32_t> halves(256);
+    for (int i = 0; i < 256; ++i) halves[static_cast<std::size_t>(i)] = i % 16 < 8 ? 0xFF0000 : 0xFFFFFF;
+    halves[3 * 16 + 12] = kKey;
+    std::vector<std::uint32_t> marked(15, 0x0000FF);
+    marked[1 * 5 + 3] = 0x00FF00;
+    const struct { int width, height; std::vector<std::uint32_t> pixels; int image; } pictures[] = {
+        {16, 16, halves, Image("halves.bmp", 16, 16, halves)},
+        {5, 3, marked, Image("marked.bmp", 5, 3, marked)},
+    };
+    const struct { int red, green, blue, opacity; } looks[] = {{255, 255, 255, 255}, {200, 90, 255, 170}};
+    const struct { int x, y; double scale; } placements[] = {
+        {100, 100, 1.0}, {301, 200, 2.0}, {400, 300, -1.0}, {500, 120, 1.5}, {2, 478, 2.0}, {320, 240, 50.0}};
+    const std::uint32_t background = 0x10508C;
+    const unsigned int backgroundColour = MakeColor(0x10, 0x50, 0x8C);
+    int lit = 0;
+    for (const auto& picture : pictures) {
+        for (const auto& look : looks) {
+            for (const auto& place : placements) {
+                for (int degrees : {0, 2, 10, 45, 90, 180, 200, 270, -90}) {
+                    for (int mirror : {0, 1}) {
+                        TurnedPicture turned{picture.width, picture.height, picture.pixels, place.x, place.y,
+                                             place.scale, degrees, mirror, look.red, look.green, look.blue,
+                                             look.opacity};
+                        turned.Square();
+                        SCOPED_TRACE(testing::Message() << picture.width << "x" << picture.height << " at (" << place.x << ", "
+                                                        << place.y << ") scale " << place.scale << ", " << degrees
+                                                        << " degrees, mirror " << mirror << ", opacity " << look.opacity);
+                        DrawBox(0, 0, 640, 480, backgroundColour, 1);
+                        SetDrawBrightness(look.red, look.green, look.blue);
+                        SetBlendMode(1, look.opacity);
+                        DrawImageRotated(place.x, place.y, place.scale, degrees * kHalfTurn / 180.0, picture.image, 1, mirror);
+                        SetBlendMode(0, 0);
+                        SetDrawBrightness(255, 255, 255);
+                        const std::vector<std::uint32_t> drawn = ScriptBackBuffer();
+                        ASSERT_EQ(drawn.size(), 640u * 480u);
+                        int wrong = 0;
+                        for (int py = 0; py < 480; ++py) {
+                            for (int px = 0; px < 640; ++px) {
+                                const std::uint32_t expected = turned.Expected(px, py, 0xFF000000u | background);
+                                const std::uint32_t actual = drawn[static_cast<std::size_t>(py * 640 + px)];
+                                lit += expected != (0xFF000000u | background) ? 1 : 0;
+                                if (actual != expected && ++wrong <= 3) {
+                                    ADD_FAILURE() << "pixel (" << px << ", " << py << "): " << std::hex << actual
+                                                  << " instead of " << expected;
+                                }
+                            }
+                        }
+                        EXPECT_EQ(wrong, 0);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(lit, 0);
+
+    // Scaled down to a speck, a picture covers no pixel centre.
+    ClearScreen();
+    for (double scale : {1e-300, -1e-310, 5e-324}) DrawImageRotated(100, 100, scale, 0.3, pictures[0].image, 1, 1);
+    EXPECT_EQ(CountAll(kBlack), 640 * 480);
+}
+
 TEST_F(KitDraw, LinesLeaveOutTheEndPoint) {
     const unsigned int white = MakeColor(255, 255, 255);
     DrawLine(5, 5, 10, 5, white, 1);
