@@ -9,8 +9,6 @@
 
 namespace {
 
-// The single-precision pi the speed needle turns with.
-constexpr double kPiFloat = 3.1415927410125732;
 // The single-precision 0.1 of the shake.
 constexpr double kTenthFloat = 0.10000000149011612;
 
@@ -96,7 +94,7 @@ void DrawSpeedNeedle(const BattleScene& scene) {
     const double fraction =
         scene.maxSpeed != 0 ? static_cast<double>(scene.speed) / scene.maxSpeed : 0.0;
     const double degrees = fraction * 180 - 180;
-    const double theta = degrees / 180 * kPiFloat;
+    const double theta = degrees / 180 * kPiSingle;
     const double length = -13 * static_cast<double>(needle.scale);
     const int tx = needle.x - static_cast<int>(std::cos(theta) * length);
     const int ty = needle.y - static_cast<int>(std::sin(theta) * length);

@@ -7,8 +7,6 @@
 
 namespace {
 
-// pi as the single-precision value the knock-away turns are made with.
-constexpr double kPi = 3.1415927410125732;
 constexpr int kFlightFrames = 60;
 constexpr int kMountainRepair = 150;
 constexpr int kMountainDamage = 500;
@@ -25,8 +23,7 @@ void ExplodeAt(BattleScene& scene, const Unit& u, int radius) {
 
 // Away from the circle's centre, turned by a random 60 degrees at most either way.
 double KnockHeading(const Unit& u, const HitCircle& from) {
-    const double degrees = AngleBetween(u.hit, from) * 180 / kPi + (RandomUpTo(120) - 60);
-    return degrees / 180 * kPi;
+    return TurnByDegrees(AngleBetween(u.hit, from), RandomUpTo(120) - 60);
 }
 
 void Heal(BattleScene& scene, int amount) {

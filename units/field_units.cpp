@@ -8,8 +8,6 @@
 
 namespace {
 
-// pi as the single-precision value the headings are turned with.
-constexpr double kPi = 3.1415927410125732;
 constexpr std::size_t kMaxUnitsBeforeRefusal = 200;  // more than this on the field: no new unit
 constexpr std::int32_t kSpawnRowY = -20000;          // 200 pixels above the screen
 
@@ -118,9 +116,7 @@ void LaunchTroops(BattleScene& scene) {
             troop->hit.posX = u.hit.posX;
             troop->hit.posY = u.hit.posY;
             // Toward the golem, turned by up to 20 degrees either way.
-            const double degrees = AngleBetween(scene.golem.hit, troop->hit) * 180 / kPi +
-                                   (RandomUpTo(40) - 20);
-            troop->heading = degrees / 180 * kPi;
+            troop->heading = TurnByDegrees(AngleBetween(scene.golem.hit, troop->hit), RandomUpTo(40) - 20);
             scene.troops.push_back(std::move(troop));
         }
         const int pause = RandomUpTo(150) + 50 - pauseCut;

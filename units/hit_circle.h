@@ -21,3 +21,11 @@ struct Body {
 bool CirclesOverlap(const HitCircle& a, const HitCircle& b);
 // Radians: the direction from b's centre to a's centre, on real centres.
 double AngleBetween(const HitCircle& a, const HitCircle& b);
+
+// Pi as the single-precision value the game's degree conversions use.
+inline constexpr double kPiSingle = 3.1415927410125732;
+
+// The direction turned by a whole number of degrees, by way of degrees and back.
+inline double TurnByDegrees(double radians, int degrees) {
+    return (radians * 180 / kPiSingle + degrees) / 180 * kPiSingle;
+}
