@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 #include <string>
+#include <vector>
 #include "platform/kit_script.h"
 
 // Which kit runs and what the drawing goes to.
@@ -30,6 +31,30 @@ std::string ResolveFileName(const char* fileName);
 void ResetDrawSettings();
 // The colour key images take when they are loaded.
 void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
+
+// kit_surface_draw.cpp: kit_draw.cpp's drawing straight into the software renderer's surface.
+// The Direct calls return false when the drawing must go through SDL instead (not SDL's software
+// renderer, a scaled window or other surface format, no pixels kept for the image, or
+// STONESTOMP_SDL_DRAWING=1); true when it is done, drawing nothing if nothing lies on screen.
+// The brightness (per channel) and blend opacity a picture is drawn with; 255s copy it as it is.
+struct DrawTint {
+    Uint8 red, green, blue, opacity;
+};
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked.
+void ResetSurfaceDrawing();
+// Called by FillShape for blended shapes only: the rectangles, already clipped to the back
+// buffer, blended with the shaded colour at opacity 0-255.
+bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
+// Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
+bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
+// Called by DrawImageRotated: the turn's cosine and sine, exact for whole quarter turns.
+void TurnCosSin(double angle, double* cosine, double* sine);
+// Called by DrawImageRotated with TurnCosSin's cosine and sine: the image mirrored (if asked),
+// turned and scaled about its centre at (x, y). A turn too large to draw counts as done.
+bool RotatedDirect(int image, int x, int y, double scale, double cosine, double sine, bool mirror,
+                   DrawTint tint);
+// Called by DrawImageRotated before turning through SDL: a copy this large is skipped.
+bool TurnedTooLarge(const SDL_Rect& source, double scale);
 
 // kit_images.cpp / kit_sound.cpp: start numbering handles afresh for a new run.
 void ResetImageHandles();
