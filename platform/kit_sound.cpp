@@ -84,10 +84,10 @@ int LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
     SoundRecord record{nullptr, fileName, 0, buffers, 0};
     if (Core().scripted) {
         // No mixer here, but only a real WAV gives a handle, as in the window kit.
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* samples = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &samples, &length) == nullptr) return -1;
+        if (SDL_LoadWAV(path.c_str(), &format, &samples, &length) == nullptr) return -1;
         SDL_FreeWAV(samples);
     } else {
         if (!audioOpen) return -1;

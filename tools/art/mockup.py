@@ -127,10 +127,10 @@ def battle_screen(a, units, hp=0.6, speed=0.7, punch=None, effects=(), shake=(0,
     parts = (a["arm1"], a["arm2"], a["fist"])
     sizes = (30, 41, 60)
 
-    def arm(spec, fist_scale=1.5):
+    def arm(layout, fist_scale=1.5):
         for i in (2, 1, 0):
-            x = int((spec["pose"][0][i] // 100) * s) + gx + spec["sh"][0] + shake[0]
-            y = int((spec["pose"][1][i] // 100) * s) + gy + spec["sh"][1] + shake[1]
+            x = int((layout["pose"][0][i] // 100) * s) + gx + layout["sh"][0] + shake[0]
+            y = int((layout["pose"][1][i] // 100) * s) + gy + layout["sh"][1] + shake[1]
             sc = fist_scale if i == 2 else 1.5
             stretch(scr, parts[i], x, y, x + int(sizes[i] * sc), y + int(sizes[i] * sc))
 
