@@ -73,8 +73,8 @@ int RunGame(const RunHooks& hooks) {
     bool quit = false;
     for (long pass = 1;; ++pass) {
         if (hooks.beforePass != nullptr) hooks.beforePass(hooks.context, pass);
-        RecordPassStart(recorder);
         if (FrameStep(*input) == -1) quit = true;
+        RecordPassStart(recorder);
 
         if (input->sceneMode == SceneMode::Title) {
             UpdateTitle(*title, *input);
