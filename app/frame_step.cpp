@@ -16,6 +16,8 @@ int FrameStep(InputState& input) {
     }
     input.lastFrameStamp = now;  // the reading before the sleep
 
+    // The pass's one reading of the mouse and Escape: every read below and in the scenes gives it.
+    SnapshotInput();
     input.mouseRightPrev = input.mouseRight;
     input.mouseLeftPrev = input.mouseLeft;
     input.mouseMiddlePrev = input.mouseMiddle;

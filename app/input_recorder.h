@@ -14,7 +14,8 @@ struct InputRecorder {
 
 // Opens the script file; false (and no recording) when it cannot be created.
 bool OpenInputRecorder(InputRecorder& recorder, const char* path);
-// At the start of a pass, before FrameStep: the pointer as the pass finds it.
+// Right after FrameStep, before the scene runs: the pointer of the pass's input snapshot, as
+// the game reads it before any confinement moves it.
 void RecordPassStart(InputRecorder& recorder);
 // At the end of a pass: its buttons and whether Escape was down.
 void RecordPassEnd(InputRecorder& recorder, const InputState& input, bool escape);

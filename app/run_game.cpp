@@ -96,8 +96,8 @@ int RunGame(const RunHooks& hooks) {
     bool quit = false;
     for (long pass = 1;; ++pass) {
         if (hooks.beforePass != nullptr) hooks.beforePass(hooks.context, pass);
-        RecordPassStart(recorder);
         if (FrameStep(*input) == -1) quit = true;
+        RecordPassStart(recorder);
         int x = 0, y = 0;
         GetMousePosition(&x, &y);
         AddBestRunPass(run, x, y, Buttons(*input));

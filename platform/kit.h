@@ -1,8 +1,13 @@
 // The game kit: window, drawing, sound, input, clock and random numbers, as the game sees them.
 //
 // Every operation is called from the main loop's thread only. The game never calls SDL
-// directly; it calls these. Two implementations sit behind them: a real window over SDL2
-// (the default) and a scripted, window-less one for tests and replays (see kit_script.h).
+// directly; it calls these. The drawing, pictures and sounds are one set of code: the game
+// draws into one 640x480 back buffer, pixel for pixel the same wherever it is shown. What differs
+// between running in a desktop window (the default) and running scripted for tests and replays
+// (kit_script.h) is a host of its own (platform/host.h): the clock and sleep, the input, the
+// presenting of the finished back buffer and the window messages.
+// The input is read once per pass (SnapshotInput); every read of the pointer, the buttons and
+// Escape in that pass gives that snapshot.
 // Handles are positive ints; 0 and -1 are never valid, and drawing or playing an invalid
 // or freed handle does nothing.
 #pragma once
@@ -11,9 +16,10 @@
 
 // Caption of the main window; called before PlatformInit.
 void SetWindowTitle(const char* text);
-// Back buffer size; colour bits and refresh rate are accepted and ignored.
+// The back buffer is always 640 x 480, the one size the game asks for; all four values are ignored.
 void SetScreenMode(int width, int height, int colourBits, int refreshRate);
 // Window magnification; yScale <= 0 means the same as xScale, and a scale <= 0 then means 1.0.
+// The window scales the finished picture; the drawing never changes.
 void SetWindowScale(double xScale, double yScale);
 // 1: a normal window with caption and close box; 0: full screen.
 void ChangeWindowMode(int windowed);
@@ -46,18 +52,25 @@ void SkipRandom(long long count);
 int GetMillis(int unused);
 // Blocks for about this many milliseconds (the frame pacing).
 void Sleep(int millis);
-// The mouse buttons: 1 left, 2 right, 4 middle, summed.
+// Called by FrameStep once per pass, right after the pacing sleep: reads the pointer, the
+// buttons and Escape from the system into the pass's snapshot, which the next four answer from
+// until the next call.
+void SnapshotInput();
+// The mouse buttons of the snapshot: 1 left, 2 right, 4 middle, summed.
 int GetMouseButtons();
-// The pointer in client pixels, not limited to the client area (may be negative or beyond 639/479).
+// The pointer of the snapshot in back buffer pixels, not limited to the window (may be negative
+// or beyond 639/479).
 void GetMousePosition(int* x, int* y);
-// Moves the pointer to a client position; x is limited to 0..640 and y to 0..480.
+// Moves the pointer to a position, x limited to 0..640 and y to 0..480; the snapshot takes it,
+// so later reads in the pass see the moved pointer.
 void SetMousePosition(int x, int y);
-// 1 while the key is down, else 0. Scan codes as DirectInput numbers them: 1 is Escape.
+// 1 while the key is down in the snapshot, else 0. Scan codes as DirectInput numbers them: 1 is
+// Escape, the only key known.
 int IsKeyDown(int scanCode);
 // Handles window messages. 0 normally, -1 once the window has been closed. While the window
 // is inactive it waits until it is active again or closed.
 int PumpMessages();
-// Shows the back buffer in the window.
+// Shows the finished back buffer (the window waits for its next refresh; the scripted host shows nothing).
 void PresentFrame();
 // Clears the whole back buffer to black.
 void ClearScreen();

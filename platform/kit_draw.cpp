@@ -1,5 +1,5 @@
-// Drawing into the back buffer through the kit's renderer, the same for both kits: images,
-// lines, boxes and discs with the current blend and brightness, and the record of draw calls.
+// Drawing into the back buffer, the same for every host: images, lines, boxes and discs with the
+// current blend and brightness, and the record of draw calls.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +39,7 @@ DrawCall NewCall(DrawOp op, int a, int b, int c, int d) {
 }
 
 void Record(const DrawCall& call) {
-    if (RecordingDrawCalls()) RecordDrawCall(call);
+    if (Core().recordDrawCalls) RecordDrawCall(call);
 }
 
 // Sets the texture's colour and opacity for this copy; false when there is nothing to draw.
@@ -71,8 +71,8 @@ bool PrepareShape(unsigned int colour) {
 void AddClippedRect(std::vector<SDL_Rect>& rects, long long x1, long long y1, long long x2, long long y2) {
     x1 = std::max(x1, 0LL);
     y1 = std::max(y1, 0LL);
-    x2 = std::min(x2, static_cast<long long>(Core().width));
-    y2 = std::min(y2, static_cast<long long>(Core().height));
+    x2 = std::min(x2, static_cast<long long>(kBackBufferWidth));
+    y2 = std::min(y2, static_cast<long long>(kBackBufferHeight));
     if (x1 >= x2 || y1 >= y2) return;
     rects.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)});
 }
@@ -121,7 +121,7 @@ void SetDrawTarget([[maybe_unused]] int target) {}
 
 // Called by FrameStep before each pass draws; also starts a new record of draw calls.
 void ClearScreen() {
-    if (Core().scripted) ScriptedClear();
+    ClearDrawCalls();
     SDL_Renderer* renderer = Core().renderer;
     if (renderer == nullptr) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -230,7 +230,7 @@ void DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unuse
     long long x = x1, y = y1;
     pointScratch.clear();
     while (x != x2 || y != y2) {
-        if (x >= 0 && y >= 0 && x < Core().width && y < Core().height) {
+        if (x >= 0 && y >= 0 && x < kBackBufferWidth && y < kBackBufferHeight) {
             pointScratch.push_back({static_cast<int>(x), static_cast<int>(y)});
         }
         const long long twice = 2 * error;
@@ -278,10 +278,10 @@ void DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] 
     if (radius < 0 || !PrepareShape(colour)) return;
     // Half widths of the back buffer's rows only, so a huge radius costs no memory.
     static std::vector<long long> halfWidth;
-    halfWidth.assign(static_cast<std::size_t>(Core().height), -1);
+    halfWidth.assign(static_cast<std::size_t>(kBackBufferHeight), -1);
     const auto widen = [&](long long dy, long long d) {
         for (long long row : {y - dy, y + dy}) {
-            if (row >= 0 && row < Core().height) {
+            if (row >= 0 && row < kBackBufferHeight) {
                 long long& slot = halfWidth[static_cast<std::size_t>(row)];
                 slot = std::max(slot, d);
             }
@@ -300,7 +300,7 @@ void DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] 
         }
     }
     rectScratch.clear();
-    for (int row = 0; row < Core().height; ++row) {
+    for (int row = 0; row < kBackBufferHeight; ++row) {
         const long long d = halfWidth[static_cast<std::size_t>(row)];
         if (d >= 0) AddClippedRect(rectScratch, x - d, row, x + d + 1, row + 1);
     }

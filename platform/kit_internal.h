@@ -1,27 +1,46 @@
-// What the kit's own files share: which kit runs, the renderer both kits draw with, and the
-// hooks between the window parts and the scripted parts. Never included by the game.
+// What the kit's own files share: the chosen host, the back buffer every host draws into, the
+// pass's input snapshot and the records tests read. Never included by the game.
 #pragma once
 #include <SDL.h>
 #include <string>
 #include <vector>
+#include "platform/host.h"
 #include "platform/kit_script.h"
 
-// Which kit runs and what the drawing goes to.
+// The back buffer's size: the game's one screen size, whichever host shows it.
+constexpr int kBackBufferWidth = 640;
+constexpr int kBackBufferHeight = 480;
+
 struct KitCore {
-    bool scripted = false;             // UseScriptedKit chose the window-less kit
-    bool scriptedInput = false;        // mouse, Escape and closing come from the Script* calls
-    ScriptedKitOptions options;        // its options
+    const Host* host = &kWindowHost;   // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
+    bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
+    bool recordDrawCalls = false;      // keep the pass's draw calls (ScriptDrawCalls)
+    bool recordSounds = false;         // keep the sounds started (ScriptTakeSounds)
     bool running = false;              // between a successful PlatformInit and PlatformEnd
-    SDL_Renderer* renderer = nullptr;  // the window's, the headless surface's, or none
-    SDL_Surface* headless = nullptr;   // the scripted kit's surface, which its renderer draws into
-    int width = 640, height = 480;     // the back buffer
+    WindowSettings window;             // what the game asked for before PlatformInit
+    InputSnapshot input;               // the pass's input
+    SDL_Surface* backBuffer = nullptr; // kBackBufferWidth x kBackBufferHeight ARGB8888, or none
+    SDL_Renderer* renderer = nullptr;  // SDL's software renderer over the back buffer, or none
 };
 KitCore& Core();
 // The reason PlatformError gives for a failed start.
 void SetPlatformError(const std::string& reason);
-// The pointer read from the X server, in window pixels and not clamped to the window; false
-// where the window is not an X11 one (dummy, Wayland) or the pointer is on another screen.
+// host_window_x11.cpp: the pointer read from the X server, in window pixels and not clamped to
+// the window; false where the window is not an X11 one (dummy, Wayland) or the pointer is on
+// another screen.
 bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
+
+// kit_back_buffer.cpp, called by PlatformInit and PlatformEnd: the back buffer and its renderer.
+// CreateBackBuffer makes none when drawPixels is off, and gives false (with the reason set) when
+// it cannot be made.
+bool CreateBackBuffer();
+void DestroyBackBuffer();
+
+// kit_records.cpp: what the run keeps for tests and the replay tool, when Core() asks for it.
+void RecordDrawCall(const DrawCall& call);
+void ClearDrawCalls();
+void RecordSound(const std::string& fileName);
+void ClearRecords();
 
 // The file as written if it exists, else the one in its folder whose name matches without regard
 // to letter case, else the name as written (which then fails to load).
@@ -32,10 +51,10 @@ void ResetDrawSettings();
 // The colour key images take when they are loaded.
 void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 
-// kit_surface_draw.cpp: kit_draw.cpp's drawing straight into the software renderer's surface.
-// The Direct calls return false when the drawing must go through SDL instead (not SDL's software
-// renderer, a scaled window or other surface format, no pixels kept for the image, or
-// STONESTOMP_SDL_DRAWING=1); true when it is done, drawing nothing if nothing lies on screen.
+// kit_surface_draw.cpp: kit_draw.cpp's drawing straight into the back buffer. The Direct calls
+// return false when the drawing must go through SDL instead (no back buffer, no pixels kept for
+// the image, or STONESTOMP_SDL_DRAWING=1); true when it is done, drawing nothing if nothing lies
+// on screen.
 // The brightness (per channel) and blend opacity a picture is drawn with; 255s copy it as it is.
 struct DrawTint {
     Uint8 red, green, blue, opacity;
@@ -60,30 +79,16 @@ bool TurnedTooLarge(const SDL_Rect& source, double scale);
 void ResetImageHandles();
 void ResetSoundHandles();
 // Where an image handle's pixels are; false for an invalid handle. texture is null when the
-// kit draws no pixels (scripted kit without drawPixels).
+// kit draws no pixels (drawPixels off).
 bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source);
 // The same handle's pixels as its texture holds them (ARGB, the keyed ones with alpha 0), for
 // drawing straight into the renderer's surface; pitch in pixels. False when none are kept.
 bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source);
 int LiveImageCount();
 int LiveSoundCount();
-// The file name of the music playing, "" when none (both kits).
+// The file name of the music playing, "" when none.
 const std::string& CurrentMusicName();
-// kit_sound.cpp: the window kit's mixer, opened and closed by PlatformInit / PlatformEnd.
+// kit_sound.cpp: the mixer, opened and closed by the window host's start and stop. Without it
+// sounds and music are still checked and named, but nothing plays.
 bool OpenAudio();
 void CloseAudio();
-
-// kit_script.cpp: the scripted kit's side of the operations.
-int StartScriptedKit();
-void StopScriptedKit();
-int ScriptedMillis();
-void ScriptedSleep(int millis);
-int ScriptedButtons();
-void ScriptedMousePosition(int* x, int* y);
-void ScriptedMoveMouse(int x, int y);
-int ScriptedEscape();
-bool ScriptedClosed();
-void ScriptedClear();
-bool RecordingDrawCalls();
-void RecordDrawCall(const DrawCall& call);
-void RecordSound(const std::string& fileName);

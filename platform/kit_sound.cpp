@@ -1,5 +1,5 @@
-// Sound handles and music: SDL2_mixer chunks on channels of their own in the window kit, a
-// record of file names in the scripted kit.
+// Sound handles and music: SDL2_mixer chunks on channels of their own when a host opened the
+// mixer; without it (the scripted host) the files are still checked and named, and nothing plays.
 #include <SDL_mixer.h>
 #include <vector>
 #include "platform/kit.h"
@@ -7,9 +7,9 @@
 
 namespace {
 
-// A loaded sound: in the window kit a chunk with `buffers` mixer channels of its own, played in turn.
+// A loaded sound: a chunk with `buffers` mixer channels of its own, played in turn.
 struct SoundRecord {
-    Mix_Chunk* chunk;  // null in the scripted kit
+    Mix_Chunk* chunk;  // null without a mixer
     std::string fileName;
     int firstChannel;
     int buffers;
@@ -46,7 +46,7 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-// Called by the window kit's PlatformInit. A machine without a sound device still gets the
+// Called by the window host's start. A machine without a sound device still gets the
 // game: the mixer then runs on SDL's silent "dummy" output.
 bool OpenAudio() {
     Mix_Init(MIX_INIT_MP3);
@@ -60,7 +60,7 @@ bool OpenAudio() {
     return audioOpen;
 }
 
-// Called by the window kit's PlatformEnd after FreeAllSounds.
+// Called by the window host's stop, after PlatformEnd freed the sounds.
 void CloseAudio() {
     if (audioOpen) Mix_CloseAudio();
     audioOpen = false;
@@ -82,15 +82,14 @@ int LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
     buffers = buffers < 1 ? 1 : (buffers > kMostBuffers ? kMostBuffers : buffers);
     const std::string path = ResolveFileName(fileName);
     SoundRecord record{nullptr, fileName, 0, buffers, 0};
-    if (Core().scripted) {
-        // No mixer here, but only a real WAV gives a handle, as in the window kit.
+    if (!audioOpen) {
+        // No mixer, but only a real WAV gives a handle, as with one.
         SDL_AudioSpec format;
         Uint8* samples = nullptr;
         Uint32 length = 0;
         if (SDL_LoadWAV(path.c_str(), &format, &samples, &length) == nullptr) return -1;
         SDL_FreeWAV(samples);
     } else {
-        if (!audioOpen) return -1;
         record.chunk = Mix_LoadWAV(path.c_str());
         if (record.chunk == nullptr) return -1;
         record.firstChannel = channelsUsed;
@@ -106,8 +105,8 @@ int LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
 void PlaySound(int sound, int playType, [[maybe_unused]] int restart) {
     SoundRecord* record = FindSound(sound);
     if (record == nullptr) return;
-    if (Core().scriptedInput) RecordSound(record->fileName);
-    if (Core().scripted) return;
+    if (Core().recordSounds) RecordSound(record->fileName);
+    if (record->chunk == nullptr) return;
     const int channel = record->firstChannel + record->next;
     record->next = (record->next + 1) % record->buffers;
     Mix_PlayChannel(channel, record->chunk, playType == 3 ? -1 : 0);
@@ -119,12 +118,11 @@ int PlayMusic(const char* fileName, int playType) {
     StopMusic();
     if (!Core().running || fileName == nullptr) return -1;
     const std::string path = ResolveFileName(fileName);
-    if (Core().scripted) {
+    if (!audioOpen) {
         if (!FileExists(path)) return -1;
         musicName = fileName;
         return 0;
     }
-    if (!audioOpen) return -1;
     music = Mix_LoadMUS(path.c_str());
     if (music == nullptr) return -1;
     if (Mix_PlayMusic(music, playType == 3 ? -1 : 1) != 0) {

@@ -13,12 +13,13 @@
 #endif
 #include "platform/kit_internal.h"
 
-// Both kits draw with SDL's software renderer into a plain 32-bit surface. The commonest
+// Every host draws with SDL's software renderer into the one ARGB back buffer. The commonest
 // drawings (blended boxes and discs, copies of the kit's own pictures) are done here straight
 // into that surface with the very arithmetic of SDL's blitters and fills, so every pixel comes
 // out the same while SDL's per-call and per-pixel overheads are skipped. Turned pictures are
 // drawn here too, but exactly where the turn sends each pixel, which SDL's turn is not. Anything
-// else (lines, a scaled window, another surface format) goes through SDL as before.
+// else (lines, opaque shapes) goes through SDL as before. An RGB888 surface is drawn as SDL
+// would draw it too, though no host uses one now.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 // The brightness and opacity to draw with come from kit_draw.cpp with each call.
 
@@ -55,15 +56,11 @@ bool IsSoftwareRenderer(SDL_Renderer* renderer) {
 bool OpenCanvas(Canvas& canvas) {
     SDL_Renderer* renderer = Core().renderer;
     if (!directDrawing || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
-    SDL_Surface* surface = Core().headless;
-    if (surface == nullptr) {
-        SDL_Window* window = SDL_RenderGetWindow(renderer);
-        surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    }
+    SDL_Surface* surface = Core().backBuffer;
     if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) return false;
     const Uint32 format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
-    if (surface->w != Core().width || surface->h != Core().height || surface->pitch % 4 != 0) return false;
+    if (surface->w != kBackBufferWidth || surface->h != kBackBufferHeight || surface->pitch % 4 != 0) return false;
     float scaleX = 0.0f, scaleY = 0.0f;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     SDL_Rect viewport{};

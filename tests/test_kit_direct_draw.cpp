@@ -18,20 +18,8 @@ namespace {
 
 constexpr std::uint32_t kKey = 0x8080FF;
 
-// The back buffer as the renderer has drawn it so far, whichever kit runs.
-std::vector<std::uint32_t> Snapshot() {
-    if (IsScriptedKit()) return ScriptBackBuffer();
-    SDL_Renderer* renderer = Core().renderer;
-    SDL_RenderFlush(renderer);
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer));
-    std::vector<std::uint32_t> pixels;
-    if (surface == nullptr) return pixels;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        pixels.insert(pixels.end(), row, row + surface->w);
-    }
-    return pixels;
-}
+// The back buffer as the renderer has drawn it so far, whichever host runs.
+std::vector<std::uint32_t> Snapshot() { return ScriptBackBuffer(); }
 
 // Pictures with keyed pixels in them, of odd sizes, and a strip cut into tiles.
 struct Pictures {

@@ -130,6 +130,32 @@ TEST_F(KitWindow, KeysButtonsAndClockReadTheRealDevices) {
     EXPECT_GE(before, 0);
 }
 
+// The pointer is read from the system once per pass: moves after the snapshot are seen only by
+// the next one, and the confinement's move is seen at once.
+TEST_F(KitWindow, ThePointerIsReadOncePerPassAndTheConfinementUpdatesIt) {
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_WarpMouseInWindow(window, 100, 50);
+    SnapshotInput();
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    SDL_WarpMouseInWindow(window, 300, 200);  // the player moves on within the pass
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    SetMousePosition(700, -5);
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 640);
+    EXPECT_EQ(y, 0);
+    SDL_WarpMouseInWindow(window, 12, 34);
+    SnapshotInput();
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+}
+
 TEST_F(KitWindow, WatchModeTakesInputFromTheScriptButPlaysForReal) {
     UseWindowKitWithScriptedInput();
     ASSERT_EQ(PlatformInit(), 0);

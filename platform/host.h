@@ -1,0 +1,56 @@
+// The host interface: what differs between running in a desktop window and running scripted.
+//
+// The kit's drawing, pictures and sounds are one set of code for every host: the game draws into
+// one 640x480 ARGB back buffer through SDL's software renderer (kit_back_buffer.cpp), the same
+// pixels whoever shows them. A host supplies only the rest: starting and stopping what it needs,
+// the clock and the pacing sleep, reading the pointer, buttons and Escape, moving the pointer,
+// window messages and presenting the finished back buffer. The kit calls the chosen host through
+// this record of functions; UseWindowKit, UseScriptedKit and UseWindowKitWithScriptedInput
+// (kit_script.h) choose it before PlatformInit. Never included by the game.
+#pragma once
+#include <SDL.h>
+#include <string>
+
+// The pass's input as the game sees it: taken once per pass by SnapshotInput (FrameStep, right
+// after the pacing sleep); every read of the pointer, buttons and Escape in the pass answers from
+// it, and SetMousePosition's confinement writes its position back.
+struct InputSnapshot {
+    int x = 0, y = 0;   // the pointer in back buffer pixels, not limited to the window
+    int buttons = 0;    // the game's mask: 1 left, 2 right, 4 middle
+    bool escape = false;
+};
+
+// The window the game asks for before PlatformInit (SetWindowTitle, SetWindowScale, ChangeWindowMode).
+struct WindowSettings {
+    std::string title;
+    double scale = 1.0;    // the window's client area is the back buffer times this
+    bool windowed = true;  // false: full screen, the back buffer scaled up to it
+};
+
+struct Host {
+    // PlatformInit, first: starts SDL and whatever the host shows or plays through. 0, or -1 with
+    // the reason given to SetPlatformError and SDL shut down again.
+    int (*start)(const WindowSettings& settings);
+    // PlatformEnd, last, after the images, sounds and back buffer are gone: shuts SDL down.
+    void (*stop)();
+    // GetMillis and Sleep (FrameStep's pacing): milliseconds 0..2^31-1, then 0 again.
+    int (*millis)();
+    void (*sleep)(int millis);
+    // SnapshotInput, once per pass after the pacing sleep, and PlatformInit: the pointer, the
+    // buttons and Escape as they are now, into the snapshot.
+    void (*readInput)(InputSnapshot& input);
+    // SetMousePosition, after the snapshot took the confined position: the pointer moves there.
+    void (*warpPointer)(int x, int y);
+    // PumpMessages (FrameStep, last): 0, or -1 once the window is closed.
+    int (*pumpMessages)();
+    // PresentFrame (FrameStep, after the snapshot): shows the finished back buffer, all of it
+    // drawn (SDL_RenderFlush done).
+    void (*present)(const SDL_Surface* backBuffer);
+};
+
+// host_window.cpp: a desktop window over SDL2, its sound output and real pace; the default.
+extern const Host kWindowHost;
+// host_script.cpp: no window; a virtual clock and input set by the Script* calls of kit_script.h.
+extern const Host kScriptedHost;
+// host_script.cpp: the desktop window with the scripted host's input, for watching a recorded game.
+extern const Host kWatchHost;

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Games played in a real X window with quick mouse motion (several moves per frame), presses and
+# releases, recorded with STONESTOMP_RECORD from a best score of 0: replaying each recording
+# headless with the replay tool saves the very best score the played game saved.
+set -euo pipefail
+build=$1 source=$2
+dir=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# A free display number.
+display=""
+for n in $(seq 141 190); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
+Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A game folder whose score file holds a best of 0.
+game_folder() {
+  mkdir -p "$1/Data"
+  cp -r "$source/game/image" "$source/game/sound" "$1/"
+  printf '\0\0\0\0' > "$1/Data/Score.dat"
+}
+score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }
+
+# One burst of about a third of a second: the pointer jumps every 4 ms to a random spot on the
+# screen, often outside the window, while buttons go down and up. Middle presses (dashes) only in
+# the game that asks for them; xdotool's buttons: 1 left, 2 middle, 3 right.
+burst() {  # window left, window top, dash: 0 or 1
+  local left=$1 top=$2 dash=$3 args=() i
+  for ((i = 0; i < 80; i++)); do
+    args+=(mousemove $((left + RANDOM % 760 - 60)) $((top + RANDOM % 560 - 40)) sleep 0.004)
+    case $((RANDOM % 24)) in
+      0) args+=(mousedown 1) ;;
+      1|2) args+=(mouseup 1) ;;
+      3) args+=(mousedown 3) ;;
+      4|5) args+=(mouseup 3) ;;
+      6) ((dash)) && args+=(mousedown 2) ;;
+      7) args+=(mouseup 2) ;;
+    esac
+  done
+  xdotool "${args[@]}"
+}
+
+click() {  # held for a few frames: a press and release inside one frame is never seen
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+play() {  # name, random seed, dash: 0 or 1
+  local name=$1 seed=$2 dash=$3 window left top
+  game_folder "$dir/$name"
+  (cd "$dir/$name" && SDL_AUDIODRIVER=dummy STONESTOMP_RECORD="$dir/$name.txt" exec "$build/stonestomp") &
+  game_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^StoneStomp$' | head -n1)
+  [[ -n "$window" ]] || { echo "$name: no StoneStomp window"; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  left=$X top=$Y
+  sleep 1
+  click "$window" 320 240  # skips the intro
+  sleep 1
+  click "$window" 120 212  # Start
+  sleep 6                  # the leaving animation and the start sequence
+  RANDOM=$seed
+  # Play until the game over writes the new best, or give up after a minute.
+  for _ in $(seq 180); do
+    [[ $(score_of "$dir/$name") != 0 ]] && break
+    burst "$left" "$top" "$dash"
+  done
+  xdotool mouseup 1 mouseup 2 mouseup 3
+  sleep 1
+  "$build/tests/close-window" "$window"
+  local status=0
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [[ $status -eq 0 ]] || { echo "$name: the game ended with status $status"; exit 1; }
+
+  local played replayed
+  played=$(score_of "$dir/$name")
+  [[ $played != 0 ]] || { echo "$name: the game never ended, no best score was saved"; exit 1; }
+  game_folder "$dir/$name-replay"
+  (cd "$dir/$name-replay" && "$build/tools/stonestomp-replay" "$dir/$name.txt")
+  replayed=$(score_of "$dir/$name-replay")
+  echo "$name: $(grep -vc '^#' "$dir/$name.txt") recorded lines; best saved $played, replayed $replayed"
+  if [[ $played != "$replayed" ]]; then
+    [[ -n "${KEEP_RECORDINGS:-}" ]] && cp "$dir/$name.txt" "$KEEP_RECORDINGS/"
+    echo "$name: the replayed recording saves a different best score"
+    exit 1
+  fi
+}
+
+play punches 11 0
+play dashes 23 1
+echo ok
