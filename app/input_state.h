@@ -1,32 +1,3 @@
-// InputState: the frame's mouse snapshot, the pacing values, the scene mode and the key list.
+// Forwards to the InputState's own header for the input recorder, until it names that header.
 #pragma once
-#include <cstdint>
-#include <vector>
-
-namespace SceneMode {
-enum : int { Title = 0, Battle = 1 };
-}
-
-struct InputState {
-    std::vector<std::int32_t> keyList;  // the key configuration; nothing reads it after loading
-    int mouseRight = 0;                 // 2 while down
-    int mouseLeft = 0;                  // 1 while down
-    int mouseMiddle = 0;                // 4 while down
-    int mouseRightPrev = 0;
-    int mouseLeftPrev = 0;
-    int mouseMiddlePrev = 0;
-    int frameTarget = 16;               // ms between the clock readings of two frames
-    int lastFrameStamp = 0;             // clock reading of the previous FrameStep
-    int sceneMode = SceneMode::Title;
-};
-
-// Down now, up in the previous frame.
-inline bool Pressed(int now, int prev) { return prev == 0 && now != 0; }
-// Up now, down in the previous frame.
-inline bool Released(int now, int prev) { return prev != 0 && now == 0; }
-// Down now and in the previous frame.
-inline bool Held(int now, int prev) { return prev != 0 && now != 0; }
-
-// Once at the start of every pass: paces the frame, snapshots the buttons, shows the previous
-// picture, clears the back buffer, handles window messages. -1 once the window is closed.
-int FrameStep(InputState& input);
+#include "records/input_state.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include "app/input_recorder.h"
-#include "app/input_state.h"
+#include "app/frame_step.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
 #include "platform/kit.h"
@@ -62,6 +62,7 @@ int RunGame(const RunHooks& hooks) {
         return 1;
     }
     LoadKeyConfig(*input);
+    input->sceneMode = SceneMode::Title;
     std::unique_ptr<TitleScene> title = NewTitle();
     std::unique_ptr<BattleScene> battle;
 

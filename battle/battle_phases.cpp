@@ -2,10 +2,10 @@
 #include "battle/battle_phases.h"
 
 #include <algorithm>
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "battle/battle_draw.h"
 #include "battle/battle_scene.h"
-#include "battle/effects.h"
+#include "units/effects.h"
 #include "platform/kit.h"
 #include "save/score_file.h"
 #include "units/advance.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "fuzz/fuzz_workdir.h"
 #include "save/key_config.h"
 

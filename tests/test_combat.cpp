@@ -6,7 +6,7 @@
 #include "tests/support/battle_fixture.h"
 #include "units/combat.h"
 #include "units/field_units.h"
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
 
 namespace {
 

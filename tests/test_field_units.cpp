@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <numbers>
 #include "battle/battle_phases.h"
-#include "battle/effects.h"
+#include "units/effects.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 #include "tests/support/battle_fixture.h"
 #include "units/field_units.h"
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 #include "tests/support/kit_test_files.h"

@@ -1,6 +1,6 @@
 // Title states: the opening animation, the menu, the manual pages and the way into a game.
 #include "title/title_update.h"
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "platform/kit.h"
 #include "title/title_scene.h"
 

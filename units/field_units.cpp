@@ -2,9 +2,9 @@
 #include "units/field_units.h"
 #include <algorithm>
 #include <cmath>
-#include "battle/battle_scene.h"
+#include "units/battle_records.h"
 #include "platform/kit.h"
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
 
 namespace {
 

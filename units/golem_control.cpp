@@ -1,8 +1,8 @@
 // Golem control: the aim point, the two arms' state machines, punches and the dash.
 #include "units/golem_control.h"
 #include <cmath>
-#include "app/input_state.h"
-#include "battle/battle_scene.h"
+#include "records/input_state.h"
+#include "units/battle_records.h"
 #include "platform/kit.h"
 
 namespace {

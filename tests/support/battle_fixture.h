@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "battle/battle_scene.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // The standard drawing of a Sprite.
-#include "app/sprite.h"
+#include "records/sprite.h"
 #include "platform/kit.h"
 
 void DrawSprite(const Sprite& sprite, int baseWidth, int baseHeight) {
