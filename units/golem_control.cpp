@@ -4,6 +4,7 @@
 #include "records/input_state.h"
 #include "units/battle_records.h"
 #include "platform/kit.h"
+#include "records/confine_cursor.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ void ArmEndAction(GolemArm& arm) {
 void UpdateAim(BattleScene& scene) {
     int x = 0;
     int y = 0;
-    GetMousePosition(&x, &y);
-    x = x < 0 ? 0 : (x > 640 ? 640 : x);
-    y = y < 0 ? 0 : (y > 480 ? 480 : y);
-    SetMousePosition(x, y);
+    ConfineCursor(x, y);
     scene.cursorAngles[0] += 1;
     scene.cursorAngles[1] += 2;
     scene.aimX = x;
