@@ -1,9 +1,9 @@
 // Combat: fists knock away what they touch; the body tramples, takes damage, or repairs.
 #include "units/combat.h"
-#include "units/battle_records.h"
-#include "units/effects.h"
 #include "platform/kit.h"
 #include "records/hit_circle.h"
+#include "units/battle_records.h"
+#include "units/effects.h"
 
 namespace {
 

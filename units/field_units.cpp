@@ -2,10 +2,10 @@
 #include "units/field_units.h"
 #include <algorithm>
 #include <cmath>
-#include "units/battle_records.h"
 #include "platform/kit.h"
-#include "records/pictures.h"
 #include "records/hit_circle.h"
+#include "records/pictures.h"
+#include "units/battle_records.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Golem control: the aim point, the two arms' state machines, punches and the dash.
 #include "units/golem_control.h"
 #include <cmath>
-#include "records/input_state.h"
-#include "units/battle_records.h"
 #include "platform/kit.h"
 #include "records/confine_cursor.h"
+#include "records/input_state.h"
+#include "units/battle_records.h"
 
 namespace {
 
@@ -64,6 +64,14 @@ void ArmEndAction(GolemArm& arm) {
 }
 
 }  // namespace
+
+void UpdateGolemControl(BattleScene& scene, const InputState& input) {
+    UpdateAim(scene);
+    ReadArmButtons(scene, input);
+    UpdateArms(scene);
+    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(scene);
+    UpdateDash(scene);
+}
 
 void UpdateAim(BattleScene& scene) {
     int x = 0;
