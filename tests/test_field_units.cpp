@@ -8,7 +8,6 @@
 #include "platform/kit_script.h"
 #include "records/hit_circle.h"
 #include "tests/support/battle_fixture.h"
-#include "units/effects.h"
 #include "units/field_units.h"
 
 namespace {
@@ -414,9 +413,8 @@ TEST_F(FieldUnits, LongPlayStaysWithinTheLimits) {
         const int mask = ((frame / 7) % 3 == 0 ? 2 : 0) | ((frame / 11) % 2 == 0 ? 1 : 0) |
                          (frame % 400 == 0 ? 4 : 0);
         NextFrame(input, mask);
-        UpdatePlayUnits(scene, input);
-        RemoveGoneUnits(scene);
-        UpdateEffects(scene.effects);
+        UpdateBattleScene(scene, input);
+        ASSERT_EQ(scene.phase, BattlePhase::Play);
         scene.hp = scene.hpMax;
         most = std::max(most, scene.objects.size() + scene.troops.size());
         ASSERT_LE(scene.effects.size(), 101u);
