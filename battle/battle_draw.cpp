@@ -187,7 +187,8 @@ void DrawBattleScene(BattleScene& scene) {
     Sprite& golem = scene.golem.sprite;
     golem.x = scene.golem.hit.posX / 100;
     golem.y = scene.golem.hit.posY / 100;
-    DrawSpriteAt(golem, golem.x + shake.x, golem.y + shake.y, Pictures::kGolem.width, Pictures::kGolem.height);
+    DrawSpriteAt(golem, golem.x + shake.x, golem.y + shake.y, Pictures::kGolem.width,
+                 Pictures::kGolem.height);
     DrawArm(scene.arms[0]);
 
     DrawSprite(scene.hpGaugeBack, Pictures::kHpGaugeBack.width, Pictures::kHpGaugeBack.height);

@@ -128,7 +128,8 @@ protected:
 TEST(AssetTable, EveryPictureHasOneKind) {
     for (const Picture* p : Pictures::kAll) {
         SCOPED_TRACE(p->file);
-        EXPECT_EQ(std::count_if(std::begin(kKinds), std::end(kKinds), [&](const Kind& k) { return k.picture == p; }), 1);
+        EXPECT_EQ(std::count_if(std::begin(kKinds), std::end(kKinds),
+                                [&](const Kind& k) { return k.picture == p; }), 1);
         EXPECT_EQ(std::count_if(std::begin(Pictures::kAll), std::end(Pictures::kAll),
                                 [&](const Picture* q) { return std::strcmp(q->file, p->file) == 0; }), 1);
         EXPECT_EQ(p->width % p->across, 0);

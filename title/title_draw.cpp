@@ -70,8 +70,9 @@ void DrawTitleScene(TitleScene& scene) {
     // The ground chip tiled over the whole screen, column by column.
     if (scene.ground.visible) {
         SetBlendMode(1, scene.ground.alpha);
-        for (int x = 0; x < 640; x += Pictures::kGroundChip.width) {
-            for (int y = 0; y < 480; y += Pictures::kGroundChip.height) DrawImage(x, y, scene.ground.image, 1);
+        constexpr Picture chip = Pictures::kGroundChip;
+        for (int x = 0; x < 640; x += chip.width) {
+            for (int y = 0; y < 480; y += chip.height) DrawImage(x, y, scene.ground.image, 1);
         }
     }
     DrawFromCorner(scene.rut, Pictures::kRut);
