@@ -1,7 +1,7 @@
 // FrameStep: the pacing, the mouse snapshot, presenting and clearing, window messages.
 #include <algorithm>
 #include <cstdint>
-#include "app/input_state.h"
+#include "app/frame_step.h"
 #include "platform/kit.h"
 
 int FrameStep(InputState& input) {

@@ -1,6 +1,6 @@
 // Keeps the player's input as a replay script: one line per run of equal passes.
 #include "app/input_recorder.h"
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "platform/kit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include "app/best_run.h"
 #include "app/input_recorder.h"
-#include "app/input_state.h"
+#include "app/frame_step.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
 #include "platform/kit.h"
@@ -78,6 +78,7 @@ int RunGame(const RunHooks& hooks) {
         return 1;
     }
     LoadKeyConfig(*input);
+    input->sceneMode = SceneMode::Title;
     // A replay of a best run starts where its game began.
     SkipRandom(hooks.randomDraws);
     input->mouseLeft = hooks.heldButtons & 1;

@@ -6,43 +6,37 @@
 #include <numbers>
 #include "battle/battle_scene.h"
 #include "platform/kit.h"
+#include "records/digit_counter.h"
+#include "records/pictures.h"
 
 namespace {
 
 // The single-precision 0.1 of the shake.
 constexpr double kTenthFloat = 0.10000000149011612;
 
-// The standard drawing of a sprite, placed at (x, y) instead of its own position.
-void DrawSpriteAt(const Sprite& sprite, int x, int y, int baseWidth, int baseHeight) {
-    if (!sprite.visible) return;
-    SetBlendMode(1, sprite.alpha);
-    SetDrawBrightness(sprite.red, sprite.green, sprite.blue);
-    const int w = static_cast<int>(baseWidth * static_cast<double>(sprite.scale));
-    const int h = static_cast<int>(baseHeight * static_cast<double>(sprite.scale));
-    DrawImageStretched(x, y, x + w, y + h, sprite.image, 1);
-    SetDrawBrightness(255, 255, 255);
-    SetBlendMode(0, 0);
-}
-
+// The chips shift a pixel diagonally per pixel of distance, repeating after one chip.
 void DrawGround(BattleScene& scene) {
-    scene.groundOffset = static_cast<int>((scene.distance % 1600u) / 100u);
+    constexpr int chipW = Pictures::kGroundChip.width;
+    constexpr int chipH = Pictures::kGroundChip.height;
+    scene.groundOffset = static_cast<int>((scene.distance % (chipW * 100u)) / 100u);
     const int offset = scene.groundOffset;
-    for (int x = 0; x <= 640; x += 16) {
-        for (int y = 0; y <= 480; y += 16) {
-            DrawImage(x - offset, y + offset - 16, scene.groundImage, 1);
+    for (int x = 0; x <= 640; x += chipW) {
+        for (int y = 0; y <= 480; y += chipH) {
+            DrawImage(x - offset, y + offset - chipH, scene.groundImage, 1);
         }
     }
 }
 
-void UnitBaseSize(int type, int& w, int& h) {
+// The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.
+const Picture* UnitPicture(int type) {
     switch (type) {
-        case UnitType::Mountain: w = 115; h = 95; break;
-        case UnitType::Fortress: w = 36; h = 35; break;
-        case UnitType::Castle: w = 75; h = 60; break;
-        case UnitType::RepairItem: w = 28; h = 28; break;
-        case UnitType::Soldier: w = 8; h = 10; break;
-        case UnitType::BombSoldier: w = 20; h = 26; break;
-        default: w = 0; h = 0; break;  // an unknown type has no picture
+        case UnitType::Mountain: return &Pictures::kMountain;
+        case UnitType::Fortress: return &Pictures::kFortress;
+        case UnitType::Castle: return &Pictures::kCastle;
+        case UnitType::RepairItem: return &Pictures::kRepairItem;
+        case UnitType::Soldier: return &Pictures::kSoldiers;
+        case UnitType::BombSoldier: return &Pictures::kBombSoldiers;
+        default: return nullptr;
     }
 }
 
@@ -50,10 +44,8 @@ void DrawUnits(UnitList& units) {
     for (auto& unit : units) {
         unit->sprite.x = unit->hit.posX / 100;
         unit->sprite.y = unit->hit.posY / 100;
-        int w = 0;
-        int h = 0;
-        UnitBaseSize(unit->type, w, h);
-        if (w > 0) DrawSprite(unit->sprite, w, h);
+        const Picture* picture = UnitPicture(unit->type);
+        if (picture != nullptr) DrawSprite(unit->sprite, TileWidth(*picture), TileHeight(*picture));
     }
 }
 
@@ -71,9 +63,9 @@ void PlaceArm(GolemArm& arm, const BattleScene& scene, Shake shake) {
 
 // Fist first, so the upper arm lies over it.
 void DrawArm(const GolemArm& arm) {
-    DrawSprite(arm.parts[2], 60, 60);
-    DrawSprite(arm.parts[1], 41, 41);
-    DrawSprite(arm.parts[0], 30, 30);
+    DrawSprite(arm.parts[2], Pictures::kFist.width, Pictures::kFist.height);
+    DrawSprite(arm.parts[1], Pictures::kLowerArm.width, Pictures::kLowerArm.height);
+    DrawSprite(arm.parts[0], Pictures::kUpperArm.width, Pictures::kUpperArm.height);
 }
 
 void DrawHpCover(BattleScene& scene) {
@@ -104,19 +96,6 @@ void DrawSpeedNeedle(const BattleScene& scene) {
     DrawLine(needle.x, needle.y, tx, ty, colour, 1);
     DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour, 1);
     SetBlendMode(0, 0);
-}
-
-// Ten digits of value / 100, leading zeros included, `spacing` pixels apart.
-void DrawDistance(Sprite& digitSprite, const int (&numberTiles)[11], std::uint32_t value,
-                  int spacing) {
-    const std::uint32_t n = value / 100u;
-    std::uint64_t place = 1000000000ull;  // 10^9: the most significant digit first
-    for (int k = 0; k < 10; ++k) {
-        const auto digit = static_cast<int>((n % (place * 10)) / place);
-        digitSprite.image = numberTiles[digit];
-        DrawSpriteAt(digitSprite, digitSprite.x + spacing * k, digitSprite.y, 8, 13);
-        place /= 10;
-    }
 }
 
 void DrawCursor(const BattleScene& scene) {
@@ -208,27 +187,26 @@ void DrawBattleScene(BattleScene& scene) {
     Sprite& golem = scene.golem.sprite;
     golem.x = scene.golem.hit.posX / 100;
     golem.y = scene.golem.hit.posY / 100;
-    DrawSpriteAt(golem, golem.x + shake.x, golem.y + shake.y, 220, 220);
+    DrawSpriteAt(golem, golem.x + shake.x, golem.y + shake.y, Pictures::kGolem.width,
+                 Pictures::kGolem.height);
     DrawArm(scene.arms[0]);
 
-    DrawSprite(scene.hpGaugeBack, 155, 62);
+    DrawSprite(scene.hpGaugeBack, Pictures::kHpGaugeBack.width, Pictures::kHpGaugeBack.height);
     DrawHpCover(scene);
     DrawSpeedNeedle(scene);
-    DrawSprite(scene.hpGauge, 155, 62);
-    DrawDistance(scene.distanceDigit, scene.numberTiles, scene.distance, 16);
-    DrawSprite(scene.distanceSign, 8, 13);
+    DrawSprite(scene.hpGauge, Pictures::kHpGauge.width, Pictures::kHpGauge.height);
+    DrawDigitCounter(scene.distanceDigit, scene.distanceSign, scene.numberTiles, scene.distance, 16);
 
     DrawCursor(scene);
     DrawEffects(scene.effects);
 
     DrawStartBand(scene.startBand);
-    DrawSprite(scene.goAheadLogo, 204, 32);
+    DrawSprite(scene.goAheadLogo, Pictures::kGoAheadLogo.width, Pictures::kGoAheadLogo.height);
     if (scene.flashAlpha > 0) DrawFullScreen(scene.flashAlpha, MakeColor(255, 255, 255));
-    DrawSprite(scene.frameTop, 320, 72);
-    DrawSprite(scene.frameBottom, 320, 72);
-    DrawSprite(scene.gameOverLogo, 212, 32);
-    DrawDistance(scene.resultDigit, scene.numberTiles, scene.distance, 32);
-    DrawSprite(scene.resultSign, 8, 13);
-    DrawSprite(scene.newRecordMark, 192, 32);
+    DrawSprite(scene.frameTop, Pictures::kFrame.width, Pictures::kFrame.height);
+    DrawSprite(scene.frameBottom, Pictures::kFrame.width, Pictures::kFrame.height);
+    DrawSprite(scene.gameOverLogo, Pictures::kGameOverLogo.width, Pictures::kGameOverLogo.height);
+    DrawDigitCounter(scene.resultDigit, scene.resultSign, scene.numberTiles, scene.distance, 32);
+    DrawSprite(scene.newRecordMark, Pictures::kNewRecord.width, Pictures::kNewRecord.height);
     DrawFullScreen(scene.fadeAlpha, MakeColor(0, 0, 0));
 }

@@ -2,14 +2,14 @@
 #include "battle/battle_phases.h"
 
 #include <algorithm>
-#include "app/input_state.h"
 #include "battle/battle_draw.h"
 #include "battle/battle_scene.h"
-#include "battle/effects.h"
 #include "platform/kit.h"
+#include "records/input_state.h"
 #include "save/score_file.h"
 #include "units/advance.h"
 #include "units/combat.h"
+#include "units/effects.h"
 #include "units/field_units.h"
 #include "units/golem_control.h"
 
@@ -148,23 +148,23 @@ void UpdateBattleStart(BattleScene& scene) {
 }
 
 void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
-    UpdateAim(scene);
-    ReadArmButtons(scene, input);
-    UpdateArms(scene);
-    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(scene);
-    UpdateDash(scene);
-    UpdateAdvance(scene);
-    SpawnTerrain(scene);
-    SpawnRepairItem(scene);
-    LaunchTroops(scene);
-    MoveUnits(scene);
-    ResolveCombat(scene);
+    UpdatePlayUnits(scene, input);
     RemoveGoneUnits(scene);
     // HP is judged only once the whole frame has run.
     if (scene.hp <= 0) {
         scene.phase = BattlePhase::GameOver;
         scene.step = 0;
     }
+}
+
+void UpdatePlayUnits(BattleScene& scene, const InputState& input) {
+    UpdateGolemControl(scene, input);
+    UpdateAdvance(scene);
+    SpawnTerrain(scene);
+    SpawnRepairItem(scene);
+    LaunchTroops(scene);
+    MoveUnits(scene);
+    ResolveCombat(scene);
 }
 
 void RemoveGoneUnits(BattleScene& scene) {

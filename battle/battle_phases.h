@@ -7,7 +7,11 @@ struct InputState;
 // One frame: the phase's update, then effects, golem tint and drawing.
 void UpdateBattleScene(BattleScene& scene, const InputState& input);
 void UpdateBattleStart(BattleScene& scene);
+// The play frame: its unit steps, the removal of gone units, then the HP check.
 void UpdateBattlePlay(BattleScene& scene, const InputState& input);
+// The play frame's unit steps in their order: the golem's control, the advance, spawning,
+// troop launches, movement and combat.
+void UpdatePlayUnits(BattleScene& scene, const InputState& input);
 void UpdateBattleGameOver(BattleScene& scene);
 // Frees every unit that is Gone or has passed the bottom of the screen; objects, then troops.
 void RemoveGoneUnits(BattleScene& scene);

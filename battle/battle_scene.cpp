@@ -2,6 +2,7 @@
 #include "battle/battle_scene.h"
 
 #include "platform/kit.h"
+#include "records/pictures.h"
 #include "save/score_file.h"
 
 namespace {
@@ -36,30 +37,32 @@ void ResetArm(GolemArm& arm, int upperImage, int lowerImage, int fistImage) {
 }
 
 void LoadImages(BattleScene& scene) {
-    scene.golem.sprite.image = LoadImage("image/00_g_golem.bmp", 0);
-    const int upper = LoadImage("image/01_g_golem_ude1.bmp", 0);
-    const int lower = LoadImage("image/02_g_golem_ude2.bmp", 0);
-    const int fist = LoadImage("image/03_g_golem_ude3.bmp", 0);
+    scene.golem.sprite.image = LoadPicture(Pictures::kGolem);
+    const int upper = LoadPicture(Pictures::kUpperArm);
+    const int lower = LoadPicture(Pictures::kLowerArm);
+    const int fist = LoadPicture(Pictures::kFist);
     for (GolemArm& arm : scene.arms) ResetArm(arm, upper, lower, fist);
-    scene.cursors[0].image = LoadImage("image/25_g_cursor_1.bmp", 0);
-    scene.cursors[1].image = LoadImage("image/26_g_cursor_2.bmp", 0);
-    scene.hpGauge.image = LoadImage("image/12_g_HP_gauge.bmp", 0);
-    scene.hpGaugeBack.image = LoadImage("image/13_g_HP_gauge_back.bmp", 0);
-    LoadImageTiles("image/14_g_number.bmp", 11, 11, 1, 8, 13, scene.numberTiles, 0);
+    scene.cursors[0].image = LoadPicture(Pictures::kCursorOuter);
+    scene.cursors[1].image = LoadPicture(Pictures::kCursorInner);
+    scene.hpGauge.image = LoadPicture(Pictures::kHpGauge);
+    scene.hpGaugeBack.image = LoadPicture(Pictures::kHpGaugeBack);
+    static_assert(TileCount(Pictures::kNumbers) == 11);
+    LoadPictureTiles(Pictures::kNumbers, scene.numberTiles);
     scene.distanceSign.image = scene.numberTiles[10];
-    scene.groundImage = LoadImage("image/04_tg_ground_chip.bmp", 0);
-    scene.mountainImage = LoadImage("image/05_tg_mountain.bmp", 0);
-    scene.fortressImage = LoadImage("image/06_g_fortress.bmp", 0);
-    scene.castleImage = LoadImage("image/07_g_castle.bmp", 0);
-    scene.itemImage = LoadImage("image/10_g_E_item.bmp", 0);
-    LoadImageTiles("image/08_g_soldier.bmp", 2, 2, 1, 8, 10, scene.soldierImages, 0);
-    LoadImageTiles("image/09_g_bomb_soldier.bmp", 2, 2, 1, 20, 26, scene.bombSoldierImages, 0);
-    scene.goAheadLogo.image = LoadImage("image/20_g_logo_go_ahead.bmp", 0);
-    scene.gameOverLogo.image = LoadImage("image/21_g_logo_game_over.bmp", 0);
-    const int frame = LoadImage("image/18_tg_Frame.bmp", 0);
+    scene.groundImage = LoadPicture(Pictures::kGroundChip);
+    scene.mountainImage = LoadPicture(Pictures::kMountain);
+    scene.fortressImage = LoadPicture(Pictures::kFortress);
+    scene.castleImage = LoadPicture(Pictures::kCastle);
+    scene.itemImage = LoadPicture(Pictures::kRepairItem);
+    static_assert(TileCount(Pictures::kSoldiers) == 2 && TileCount(Pictures::kBombSoldiers) == 2);
+    LoadPictureTiles(Pictures::kSoldiers, scene.soldierImages);
+    LoadPictureTiles(Pictures::kBombSoldiers, scene.bombSoldierImages);
+    scene.goAheadLogo.image = LoadPicture(Pictures::kGoAheadLogo);
+    scene.gameOverLogo.image = LoadPicture(Pictures::kGameOverLogo);
+    const int frame = LoadPicture(Pictures::kFrame);
     scene.frameTop.image = frame;
     scene.frameBottom.image = frame;
-    scene.newRecordMark.image = LoadImage("image/32_g_new_record.bmp", 0);
+    scene.newRecordMark.image = LoadPicture(Pictures::kNewRecord);
     scene.resultSign.image = scene.numberTiles[10];
 }
 

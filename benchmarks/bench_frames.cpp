@@ -3,17 +3,17 @@
 // through the software renderer the window uses.
 #include <memory>
 #include <benchmark/benchmark.h>
-#include "app/input_state.h"
 #include "app/run_game.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
-#include "battle/effects.h"
 #include "benchmarks/bench_support.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
+#include "records/input_state.h"
 #include "title/title_draw.h"
 #include "title/title_scene.h"
 #include "title/title_update.h"
+#include "units/effects.h"
 #include "units/field_units.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-#include "app/input_state.h"
 #include "fuzz/fuzz_workdir.h"
+#include "records/input_state.h"
 #include "save/key_config.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "save/data_file.h"
 
 namespace {
@@ -28,7 +28,6 @@ void LoadKeyConfig(InputState& input) {
         for (std::int32_t key : kDefaultKeys) AddKey(input, key);
         WriteKeyConfigFile(input, "KeyConfig.dat");
     }
-    input.sceneMode = SceneMode::Title;
 }
 
 int ReadKeyConfigFile(InputState& input, const char* name) {

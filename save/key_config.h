@@ -5,7 +5,7 @@
 struct InputState;
 
 // Fills the key list from the file, or with the seven defaults (and writes them) when the
-// file cannot be read in full; then sets the scene mode to Title.
+// file cannot be read in full.
 void LoadKeyConfig(InputState& input);
 // 0 when the key list was replaced by the file's codes; -1 (list unchanged) when the file
 // cannot be opened or holds fewer bytes than it announces.

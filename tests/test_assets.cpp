@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 #include "platform/kit.h"
 #include "platform/kit_script.h"
+#include "records/pictures.h"
 
 namespace {
 
@@ -75,54 +77,28 @@ enum class Cover {
     Sprite,   // stands free: transparent corners, tile by tile for a strip
 };
 
-struct Picture {
-    const char* file;
-    int width, height;
+// How each picture of the game's table meets what lies under it.
+struct Kind {
+    const Picture* picture;
     Cover cover;
 };
 
-const Picture kPictures[] = {
-    {"image/17_t_golem.bmp", 190, 141, Cover::Sprite},
-    {"image/15_title_logo.bmp", 230, 50, Cover::Sprite},
-    {"image/19_t_rut.bmp", 172, 126, Cover::Overlay},
-    {"image/16_t_choice_logo.bmp", 101, 150, Cover::Sprite},
-    {"image/27_t_manual1.bmp", 559, 399, Cover::Opaque},
-    {"image/28_t_manual2.bmp", 559, 399, Cover::Opaque},
-    {"image/29_t_manual3.bmp", 559, 399, Cover::Opaque},
-    {"image/30_t_manual4.bmp", 559, 399, Cover::Opaque},
-    {"image/31_t_manual5.bmp", 559, 399, Cover::Opaque},
-    {"image/18_tg_frame.bmp", 320, 72, Cover::Opaque},
-    {"image/04_tg_ground_chip.bmp", 16, 16, Cover::Opaque},
-    {"image/14_g_number.bmp", 88, 13, Cover::Overlay},
-    {"image/25_g_cursor_1.bmp", 32, 32, Cover::Sprite},
-    {"image/26_g_cursor_2.bmp", 32, 32, Cover::Sprite},
-    {"image/00_g_golem.bmp", 220, 220, Cover::Sprite},
-    {"image/01_g_golem_ude1.bmp", 30, 30, Cover::Sprite},
-    {"image/02_g_golem_ude2.bmp", 41, 41, Cover::Sprite},
-    {"image/03_g_golem_ude3.bmp", 60, 60, Cover::Sprite},
-    {"image/05_tg_mountain.bmp", 115, 95, Cover::Sprite},
-    {"image/06_g_fortress.bmp", 36, 35, Cover::Sprite},
-    {"image/07_g_castle.bmp", 75, 60, Cover::Sprite},
-    {"image/10_g_E_item.bmp", 28, 28, Cover::Sprite},
-    {"image/08_g_soldier.bmp", 16, 10, Cover::Sprite},
-    {"image/09_g_bomb_soldier.bmp", 40, 26, Cover::Sprite},
-    {"image/12_g_HP_gauge.bmp", 155, 62, Cover::Sprite},
-    {"image/13_g_HP_gauge_back.bmp", 155, 62, Cover::Sprite},
-    {"image/20_g_logo_go_ahead.bmp", 204, 32, Cover::Sprite},
-    {"image/21_g_logo_game_over.bmp", 212, 32, Cover::Sprite},
-    {"image/32_g_new_record.bmp", 192, 32, Cover::Sprite},
-};
-
-struct Strip {
-    const char* file;
-    int count, across, down, tileWidth, tileHeight;
-};
-
-const Strip kStrips[] = {
-    {"image/16_t_choice_logo.bmp", 5, 1, 5, 101, 30},
-    {"image/14_g_number.bmp", 11, 11, 1, 8, 13},
-    {"image/08_g_soldier.bmp", 2, 2, 1, 8, 10},
-    {"image/09_g_bomb_soldier.bmp", 2, 2, 1, 20, 26},
+const Kind kKinds[] = {
+    {&Pictures::kTitleGolem, Cover::Sprite},   {&Pictures::kTitleLogo, Cover::Sprite},
+    {&Pictures::kRut, Cover::Overlay},         {&Pictures::kChoices, Cover::Sprite},
+    {&Pictures::kManual1, Cover::Opaque},      {&Pictures::kManual2, Cover::Opaque},
+    {&Pictures::kManual3, Cover::Opaque},      {&Pictures::kManual4, Cover::Opaque},
+    {&Pictures::kManual5, Cover::Opaque},      {&Pictures::kFrame, Cover::Opaque},
+    {&Pictures::kGroundChip, Cover::Opaque},   {&Pictures::kNumbers, Cover::Overlay},
+    {&Pictures::kCursorOuter, Cover::Sprite},  {&Pictures::kCursorInner, Cover::Sprite},
+    {&Pictures::kGolem, Cover::Sprite},        {&Pictures::kUpperArm, Cover::Sprite},
+    {&Pictures::kLowerArm, Cover::Sprite},     {&Pictures::kFist, Cover::Sprite},
+    {&Pictures::kMountain, Cover::Sprite},     {&Pictures::kFortress, Cover::Sprite},
+    {&Pictures::kCastle, Cover::Sprite},       {&Pictures::kRepairItem, Cover::Sprite},
+    {&Pictures::kSoldiers, Cover::Sprite},     {&Pictures::kBombSoldiers, Cover::Sprite},
+    {&Pictures::kHpGauge, Cover::Sprite},      {&Pictures::kHpGaugeBack, Cover::Sprite},
+    {&Pictures::kGoAheadLogo, Cover::Sprite},  {&Pictures::kGameOverLogo, Cover::Sprite},
+    {&Pictures::kNewRecord, Cover::Sprite},
 };
 
 const char* const kEffects[] = {
@@ -148,36 +124,52 @@ protected:
     void TearDown() override { PlatformEnd(); }
 };
 
+// Every picture of the table has its kind here, and no picture is named twice.
+TEST(AssetTable, EveryPictureHasOneKind) {
+    for (const Picture* p : Pictures::kAll) {
+        SCOPED_TRACE(p->file);
+        EXPECT_EQ(std::count_if(std::begin(kKinds), std::end(kKinds),
+                                [&](const Kind& k) { return k.picture == p; }), 1);
+        EXPECT_EQ(std::count_if(std::begin(Pictures::kAll), std::end(Pictures::kAll),
+                                [&](const Picture* q) { return std::strcmp(q->file, p->file) == 0; }), 1);
+        EXPECT_EQ(p->width % p->across, 0);
+        EXPECT_EQ(p->height % p->down, 0);
+    }
+    EXPECT_EQ(std::size(kKinds), std::size(Pictures::kAll));
+}
+
 TEST_F(AssetsThroughKit, EveryPictureLoadsAtItsSize) {
-    for (const Picture& p : kPictures) {
+    for (const Picture* picture : Pictures::kAll) {
+        const Picture& p = *picture;
         SCOPED_TRACE(p.file);
-        const int image = LoadImage(p.file, 0);
+        const int image = LoadPicture(p);
         ASSERT_GT(image, 0);
         int w = 0, h = 0;
         ASSERT_TRUE(ScriptImageSize(image, &w, &h));
         EXPECT_EQ(w, p.width);
         EXPECT_EQ(h, p.height);
     }
-    // The battle asks for the frame with a capital F; the one lower-case file serves it.
+    // A name written in another letter case, as from a case-blind file system, finds the file.
     int w = 0, h = 0;
     const int frame = LoadImage("image/18_tg_Frame.bmp", 0);
     ASSERT_GT(frame, 0);
     ASSERT_TRUE(ScriptImageSize(frame, &w, &h));
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 72);
+    EXPECT_EQ(w, Pictures::kFrame.width);
+    EXPECT_EQ(h, Pictures::kFrame.height);
 }
 
 TEST_F(AssetsThroughKit, StripsCutIntoTheirTiles) {
-    for (const Strip& s : kStrips) {
-        SCOPED_TRACE(s.file);
-        std::vector<int> handles(static_cast<size_t>(s.count), 0);
-        ASSERT_EQ(LoadImageTiles(s.file, s.count, s.across, s.down, s.tileWidth, s.tileHeight,
-                                 handles.data(), 0), 0);
+    for (const Picture* picture : Pictures::kAll) {
+        const Picture& p = *picture;
+        if (TileCount(p) == 1) continue;
+        SCOPED_TRACE(p.file);
+        std::vector<int> handles(static_cast<size_t>(TileCount(p)), 0);
+        ASSERT_EQ(LoadPictureTiles(p, handles.data()), 0);
         for (int handle : handles) {
             int w = 0, h = 0;
             ASSERT_TRUE(ScriptImageSize(handle, &w, &h));
-            EXPECT_EQ(w, s.tileWidth);
-            EXPECT_EQ(h, s.tileHeight);
+            EXPECT_EQ(w, TileWidth(p));
+            EXPECT_EQ(h, TileHeight(p));
         }
     }
 }
@@ -190,7 +182,8 @@ TEST_F(AssetsThroughKit, EverySoundLoads) {
 }
 
 TEST(AssetPixels, FilesAreUncompressedBottomUp24BitOfTheirSize) {
-    for (const Picture& p : kPictures) {
+    for (const Picture* picture : Pictures::kAll) {
+        const Picture& p = *picture;
         SCOPED_TRACE(p.file);
         const Bmp bmp = ReadBmp(GamePath(p.file));
         ASSERT_TRUE(bmp.ok) << bmp.why;
@@ -201,7 +194,8 @@ TEST(AssetPixels, FilesAreUncompressedBottomUp24BitOfTheirSize) {
 
 // A colour close to the key but not equal to it would show as a purple fringe.
 TEST(AssetPixels, NoColourNearTheKey) {
-    for (const Picture& p : kPictures) {
+    for (const Picture* picture : Pictures::kAll) {
+        const Picture& p = *picture;
         SCOPED_TRACE(p.file);
         const Bmp bmp = ReadBmp(GamePath(p.file));
         ASSERT_TRUE(bmp.ok) << bmp.why;
@@ -217,22 +211,17 @@ TEST(AssetPixels, NoColourNearTheKey) {
 // Sprites stand free: transparent corners (tile by tile for strips) and something opaque in
 // every tile; no keyed picture has a lone transparent pixel walled in by opaque ones.
 TEST(AssetPixels, SpritesHaveTransparentSurroundingsAndNoHoles) {
-    for (const Picture& p : kPictures) {
-        if (p.cover == Cover::Opaque) continue;
+    for (const Kind& kind : kKinds) {
+        if (kind.cover == Cover::Opaque) continue;
+        const Picture& p = *kind.picture;
         SCOPED_TRACE(p.file);
         const Bmp bmp = ReadBmp(GamePath(p.file));
         ASSERT_TRUE(bmp.ok) << bmp.why;
-        int tileW = bmp.width, tileH = bmp.height;
-        for (const Strip& s : kStrips) {
-            if (std::strcmp(s.file, p.file) == 0) {
-                tileW = s.tileWidth;
-                tileH = s.tileHeight;
-            }
-        }
+        const int tileW = TileWidth(p), tileH = TileHeight(p);
         for (int ty = 0; ty + tileH <= bmp.height; ty += tileH) {
             for (int tx = 0; tx + tileW <= bmp.width; tx += tileW) {
                 SCOPED_TRACE(testing::Message() << "tile at " << tx << "," << ty);
-                if (p.cover == Cover::Sprite) {
+                if (kind.cover == Cover::Sprite) {
                     EXPECT_TRUE(bmp.At(tx, ty).IsKey());
                     EXPECT_TRUE(bmp.At(tx + tileW - 1, ty).IsKey());
                     EXPECT_TRUE(bmp.At(tx, ty + tileH - 1).IsKey());
@@ -259,10 +248,10 @@ TEST(AssetPixels, SpritesHaveTransparentSurroundingsAndNoHoles) {
 }
 
 TEST(AssetPixels, OpaquePicturesHaveNoKey) {
-    for (const Picture& p : kPictures) {
-        if (p.cover != Cover::Opaque) continue;
-        SCOPED_TRACE(p.file);
-        const Bmp bmp = ReadBmp(GamePath(p.file));
+    for (const Kind& kind : kKinds) {
+        if (kind.cover != Cover::Opaque) continue;
+        SCOPED_TRACE(kind.picture->file);
+        const Bmp bmp = ReadBmp(GamePath(kind.picture->file));
         ASSERT_TRUE(bmp.ok) << bmp.why;
         for (const Rgb& c : bmp.pixels) ASSERT_FALSE(c.IsKey());
     }
@@ -270,7 +259,7 @@ TEST(AssetPixels, OpaquePicturesHaveNoKey) {
 
 // The golem pictures carry the points the code puts things on.
 TEST(AssetPixels, GolemsMatchTheirHitCircleAndEye) {
-    const Bmp body = ReadBmp(GamePath("image/00_g_golem.bmp"));
+    const Bmp body = ReadBmp(GamePath(Pictures::kGolem.file));
     ASSERT_TRUE(body.ok) << body.why;
     int inside = 0, solid = 0;
     for (int y = 0; y < body.height; ++y) {
@@ -284,7 +273,7 @@ TEST(AssetPixels, GolemsMatchTheirHitCircleAndEye) {
     EXPECT_EQ(solid, inside) << "the body's collision circle should be all stone";
 
     // The title's white dot lands on the eye: a dark socket, not the key, not bright stone.
-    const Bmp portrait = ReadBmp(GamePath("image/17_t_golem.bmp"));
+    const Bmp portrait = ReadBmp(GamePath(Pictures::kTitleGolem.file));
     ASSERT_TRUE(portrait.ok) << portrait.why;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
@@ -297,8 +286,8 @@ TEST(AssetPixels, GolemsMatchTheirHitCircleAndEye) {
 
 // The HUD draws the back, a black cover over lost HP, the needle, the frame, then digits.
 TEST(AssetPixels, GaugeLeavesRoomForBarNeedleAndDigits) {
-    const Bmp frame = ReadBmp(GamePath("image/12_g_HP_gauge.bmp"));
-    const Bmp back = ReadBmp(GamePath("image/13_g_HP_gauge_back.bmp"));
+    const Bmp frame = ReadBmp(GamePath(Pictures::kHpGauge.file));
+    const Bmp back = ReadBmp(GamePath(Pictures::kHpGaugeBack.file));
     ASSERT_TRUE(frame.ok) << frame.why;
     ASSERT_TRUE(back.ok) << back.why;
     // The bar: open in the frame, full on the back, over all the rows the cover reaches.

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include "battle/battle_draw.h"
 #include "battle/battle_phases.h"
-#include "battle/effects.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 #include "tests/support/battle_test_support.h"
+#include "units/effects.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Explosion effects: the wait, the sound, the growth, the removal and the limit of 101.
 #include <vector>
 #include <gtest/gtest.h>
-#include "battle/effects.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 #include "tests/support/battle_test_support.h"
+#include "units/effects.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // destroying a scene in the middle of play with units and effects alive.
 #include <gtest/gtest.h>
 #include "battle/battle_phases.h"
-#include "battle/effects.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 #include "tests/support/battle_test_support.h"
+#include "units/effects.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Combat: fists and body against every unit type, the speed thresholds, dashes and repairs.
 #include <gtest/gtest.h>
 #include <optional>
+#include "battle/battle_phases.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
+#include "records/hit_circle.h"
 #include "tests/support/battle_fixture.h"
 #include "units/combat.h"
 #include "units/field_units.h"
-#include "units/hit_circle.h"
 
 namespace {
 
@@ -285,15 +286,15 @@ TEST_F(Combat, PunchThroughThePlayFrameRepairsOnAMountain) {
     scene.hp = 3000;
     Unit& mountain = Place(UnitType::Mountain, 300, 300, 1.0f);
     ScriptSetMouse(300, 300);
-    NextButtons(input, 2);
-    RunPlayFrame(scene, input);
-    NextButtons(input, 2);
-    RunPlayFrame(scene, input);
-    NextButtons(input, 0);
+    NextFrame(input, 2);
+    UpdatePlayUnits(scene, input);
+    NextFrame(input, 2);
+    UpdatePlayUnits(scene, input);
+    NextFrame(input, 0);
     int frames = 0;
     while (mountain.state == UnitState::Active && frames < 10) {
-        if (frames > 0) NextButtons(input, 0);
-        RunPlayFrame(scene, input);
+        if (frames > 0) NextFrame(input, 0);
+        UpdatePlayUnits(scene, input);
         ++frames;
     }
     EXPECT_EQ(mountain.state, UnitState::Flying);

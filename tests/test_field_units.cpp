@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <numbers>
 #include "battle/battle_phases.h"
-#include "battle/effects.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
+#include "records/hit_circle.h"
 #include "tests/support/battle_fixture.h"
 #include "units/field_units.h"
-#include "units/hit_circle.h"
 
 namespace {
 
@@ -133,15 +132,15 @@ TEST_F(FieldUnits, NoUnitBeyondTwoHundredAndOne) {
 }
 
 TEST_F(FieldUnits, FirstTerrainAndRepairItemComeInTheSecondPlayFrame) {
-    NextButtons(input, 0);
-    RunPlayFrame(scene, input);
+    NextFrame(input, 0);
+    UpdatePlayUnits(scene, input);
     EXPECT_EQ(scene.speed, 0.5f);
     EXPECT_TRUE(scene.objects.empty());
     EXPECT_EQ(scene.objectCountdown, 0);
     EXPECT_EQ(scene.itemCountdown, 0);
 
-    NextButtons(input, 0);
-    RunPlayFrame(scene, input);
+    NextFrame(input, 0);
+    UpdatePlayUnits(scene, input);
     ASSERT_EQ(scene.objects.size(), 2u);
     const Unit& item = *scene.objects[1];
     EXPECT_EQ(item.type, UnitType::RepairItem);
@@ -413,10 +412,9 @@ TEST_F(FieldUnits, LongPlayStaysWithinTheLimits) {
         ScriptSetMouse((frame * 37) % 700 - 30, (frame * 53) % 540 - 30);
         const int mask = ((frame / 7) % 3 == 0 ? 2 : 0) | ((frame / 11) % 2 == 0 ? 1 : 0) |
                          (frame % 400 == 0 ? 4 : 0);
-        NextButtons(input, mask);
-        RunPlayFrame(scene, input);
-        RemoveGoneUnits(scene);
-        UpdateEffects(scene.effects);
+        NextFrame(input, mask);
+        UpdateBattleScene(scene, input);
+        ASSERT_EQ(scene.phase, BattlePhase::Play);
         scene.hp = scene.hpMax;
         most = std::max(most, scene.objects.size() + scene.troops.size());
         ASSERT_LE(scene.effects.size(), 101u);

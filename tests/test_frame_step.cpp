@@ -1,6 +1,6 @@
 // FrameStep on the virtual clock: pacing, the clock's wrap, and the button snapshot.
 #include <gtest/gtest.h>
-#include "app/input_state.h"
+#include "app/frame_step.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
 

@@ -28,8 +28,8 @@ class GolemControl : public PlayTest {
 protected:
     // One frame of the control steps with these buttons down.
     void Frame(int mask) {
-        NextButtons(input, mask);
-        RunControlSteps(scene, input);
+        NextFrame(input, mask);
+        UpdateGolemControl(scene, input);
     }
     GolemArm& front() { return scene.arms[0]; }
     GolemArm& rear() { return scene.arms[1]; }

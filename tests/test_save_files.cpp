@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
-#include "app/input_state.h"
+#include "records/input_state.h"
 #include "save/key_config.h"
 #include "save/score_file.h"
 #include "tests/support/temp_dir.h"
@@ -107,7 +107,7 @@ TEST(KeyConfig, MissingOrShortFileGivesDefaultsAndIsRewritten) {
         input.sceneMode = SceneMode::Battle;
         LoadKeyConfig(input);
         EXPECT_EQ(input.keyList, kDefaultKeys);
-        EXPECT_EQ(input.sceneMode, SceneMode::Title);
+        EXPECT_EQ(input.sceneMode, SceneMode::Battle) << "the scene mode is the main loop's";
         EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), kDefaultKeyFile);
     }
     for (const auto& file : shortFiles) {

@@ -1,7 +1,7 @@
 // Circle overlap and direction between hit circles.
 #include <gtest/gtest.h>
 #include <cmath>
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
 
 namespace {
 HitCircle Circle(int posX, int posY, float cx, float cy, int radius, bool solid = true) {

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "app/input_state.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
+#include "records/pictures.h"
+#include "records/input_state.h"
 #include "tests/support/kit_test_files.h"
 #include "tests/support/temp_dir.h"
 #include "title/title_draw.h"
@@ -27,19 +28,16 @@ class TitleDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directory("image");
-        WriteGreyBmp("image/16_t_choice_logo.bmp", 101, 150);
-        WriteGreyBmp("image/17_t_golem.bmp", 190, 141);
-        WriteGreyBmp("image/15_title_logo.bmp", 230, 50);
-        WriteGreyBmp("image/18_tg_frame.bmp", 320, 72);
-        WriteGreyBmp("image/19_t_rut.bmp", 172, 126);
-        WriteGreyBmp("image/04_tg_ground_chip.bmp", 16, 16);
-        WriteGreyBmp("image/25_g_cursor_1.bmp", 32, 32);
-        WriteGreyBmp("image/26_g_cursor_2.bmp", 32, 32);
-        for (int page = 1; page <= 5; ++page) {
-            const int file = 26 + page;
-            WriteGreyBmp("image/" + std::to_string(file) + "_t_manual" + std::to_string(page) + ".bmp", 64, 48);
+        for (const Picture* p : {&Pictures::kChoices, &Pictures::kTitleGolem, &Pictures::kTitleLogo,
+                                 &Pictures::kFrame, &Pictures::kRut, &Pictures::kGroundChip,
+                                 &Pictures::kCursorOuter, &Pictures::kCursorInner, &Pictures::kNumbers}) {
+            WriteGreyBmp(p->file, p->width, p->height);
         }
-        WriteGreyBmp("image/14_g_number.bmp", 88, 13);
+        // Small pages: the panel stretches them to its size anyway.
+        for (const Picture* p : {&Pictures::kManual1, &Pictures::kManual2, &Pictures::kManual3,
+                                 &Pictures::kManual4, &Pictures::kManual5}) {
+            WriteGreyBmp(p->file, 64, 48);
+        }
         UseScriptedKit({.drawPixels = false, .recordDrawCalls = true});
         PlatformInit();
         LoadTitleScene(scene);

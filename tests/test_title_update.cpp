@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "app/input_state.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
+#include "records/input_state.h"
 #include "tests/support/kit_test_files.h"
 #include "tests/support/temp_dir.h"
 #include "title/title_scene.h"

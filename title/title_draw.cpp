@@ -3,19 +3,25 @@
 #include <cstdint>
 #include <numbers>
 #include "platform/kit.h"
+#include "records/confine_cursor.h"
+#include "records/digit_counter.h"
+#include "records/pictures.h"
 #include "title/title_scene.h"
 #include "title/title_update.h"
 
 namespace {
+// The menu entries stretch from 100 x 30, a pixel narrower than their tiles.
+constexpr int kMenuWidth = 100;
+constexpr int kMenuHeight = TileHeight(Pictures::kChoices);
 
-// Blends with the sprite's alpha and stretches its w x h picture from its top-left corner.
-// The brightness is left alone: only the score sets it.
-void DrawFromCorner(const Sprite& s, int w, int h) {
+// Blends with the sprite's alpha and stretches its picture from its top-left corner.
+// Unlike the standard drawing, the brightness is left alone: only the score sets it.
+void DrawFromCorner(const Sprite& s, const Picture& picture) {
     if (!s.visible) return;
     const double scale = static_cast<double>(s.scale);
     SetBlendMode(1, s.alpha);
-    DrawImageStretched(s.x, s.y, s.x + static_cast<int>(w * scale), s.y + static_cast<int>(h * scale),
-                       s.image, 1);
+    DrawImageStretched(s.x, s.y, s.x + static_cast<int>(picture.width * scale),
+                       s.y + static_cast<int>(picture.height * scale), s.image, 1);
 }
 
 // The same, with (x, y) as the picture's centre.
@@ -34,19 +40,6 @@ void DrawScreenBox(const TitleLayer& layer) {
     DrawBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
 }
 
-// Ten digits of the best score in hundreds, leading zeros included, then the sign.
-void DrawBestScore(TitleScene& scene) {
-    const std::uint32_t shown = static_cast<std::uint32_t>(scene.bestScore) / 100u;
-    std::uint32_t place = 1000000000u;
-    for (int k = 0; k < 10; ++k, place /= 10u) {
-        scene.scoreDigit.image = scene.numberTiles[shown / place % 10u];
-        Sprite digit = scene.scoreDigit;
-        digit.x += 16 * k;
-        DrawSprite(digit, 8, 13);
-    }
-    DrawSprite(scene.scoreSign, 8, 13);
-}
-
 void DrawManual(const TitleScene& scene) {
     if (!scene.manualPanel.visible) return;
     SetBlendMode(1, scene.manualPanel.alpha);
@@ -63,7 +56,7 @@ void DrawCursors(TitleScene& scene) {
         if (!cursor.visible) continue;
         int x = 0;
         int y = 0;
-        ConfineTitleCursor(x, y);
+        ConfineCursor(x, y);
         SetBlendMode(1, cursor.alpha);
         DrawImageRotated(x, y, static_cast<double>(cursor.scale), scene.cursorAngles[i] * std::numbers::pi / 180.0,
                          cursor.image, 1, 1);
@@ -77,25 +70,28 @@ void DrawTitleScene(TitleScene& scene) {
     // The ground chip tiled over the whole screen, column by column.
     if (scene.ground.visible) {
         SetBlendMode(1, scene.ground.alpha);
-        for (int x = 0; x < 640; x += 16) {
-            for (int y = 0; y < 480; y += 16) DrawImage(x, y, scene.ground.image, 1);
+        constexpr Picture chip = Pictures::kGroundChip;
+        for (int x = 0; x < 640; x += chip.width) {
+            for (int y = 0; y < 480; y += chip.height) DrawImage(x, y, scene.ground.image, 1);
         }
     }
-    DrawFromCorner(scene.rut, 172, 126);
+    DrawFromCorner(scene.rut, Pictures::kRut);
     // Darkens only ground and rut.
     DrawScreenBox(scene.fadeIn);
-    DrawFromCorner(scene.golem, 190, 141);
+    DrawFromCorner(scene.golem, Pictures::kTitleGolem);
     if (scene.golemDot.visible) {
         SetBlendMode(1, scene.golemDot.alpha);
         DrawCircle(scene.golemDot.x, scene.golemDot.y, 2, MakeColor(255, 255, 255), 1);
     }
-    DrawFromCorner(scene.frameTop, 320, 72);
-    DrawFromCorner(scene.frameBottom, 320, 72);
-    DrawFromCorner(scene.logo, 230, 50);
-    DrawAboutCentre(scene.menuStart, 100, 30);
-    DrawAboutCentre(scene.menuManual, 100, 30);
-    DrawAboutCentre(scene.menuQuit, 100, 30);
-    DrawBestScore(scene);
+    DrawFromCorner(scene.frameTop, Pictures::kFrame);
+    DrawFromCorner(scene.frameBottom, Pictures::kFrame);
+    DrawFromCorner(scene.logo, Pictures::kTitleLogo);
+    DrawAboutCentre(scene.menuStart, kMenuWidth, kMenuHeight);
+    DrawAboutCentre(scene.menuManual, kMenuWidth, kMenuHeight);
+    DrawAboutCentre(scene.menuQuit, kMenuWidth, kMenuHeight);
+    // The best score in hundreds.
+    DrawDigitCounter(scene.scoreDigit, scene.scoreSign, scene.numberTiles,
+                     static_cast<std::uint32_t>(scene.bestScore), 16);
     DrawManual(scene);
     DrawCursors(scene);
     // Over everything, the cursor included.

@@ -1,6 +1,7 @@
 // Title scene loading: the opening layout, the pictures, the click sound and the best score.
 #include "title/title_scene.h"
 #include "platform/kit.h"
+#include "records/pictures.h"
 #include "save/score_file.h"
 
 namespace {
@@ -41,25 +42,27 @@ void LoadTitleScene(TitleScene& scene) {
 
     // Tiles 2 and 3 of the choice strip are not used.
     int choices[5] = {-1, -1, -1, -1, -1};
-    LoadImageTiles("image/16_t_choice_logo.bmp", 5, 1, 5, 101, 30, choices, 0);
+    static_assert(TileCount(Pictures::kChoices) == 5);
+    LoadPictureTiles(Pictures::kChoices, choices);
     scene.menuStart.image = choices[0];
     scene.menuManual.image = choices[1];
     scene.menuQuit.image = choices[4];
-    scene.golem.image = LoadImage("image/17_t_golem.bmp", 0);
-    scene.logo.image = LoadImage("image/15_title_logo.bmp", 0);
+    scene.golem.image = LoadPicture(Pictures::kTitleGolem);
+    scene.logo.image = LoadPicture(Pictures::kTitleLogo);
     // One picture serves both bands.
-    scene.frameTop.image = LoadImage("image/18_tg_frame.bmp", 0);
+    scene.frameTop.image = LoadPicture(Pictures::kFrame);
     scene.frameBottom.image = scene.frameTop.image;
-    scene.rut.image = LoadImage("image/19_t_rut.bmp", 0);
-    scene.ground.image = LoadImage("image/04_tg_ground_chip.bmp", 0);
-    scene.cursors[0].image = LoadImage("image/25_g_cursor_1.bmp", 0);
-    scene.cursors[1].image = LoadImage("image/26_g_cursor_2.bmp", 0);
-    scene.manualPages[0] = LoadImage("image/27_t_manual1.bmp", 0);
-    scene.manualPages[1] = LoadImage("image/28_t_manual2.bmp", 0);
-    scene.manualPages[2] = LoadImage("image/29_t_manual3.bmp", 0);
-    scene.manualPages[3] = LoadImage("image/30_t_manual4.bmp", 0);
-    scene.manualPages[4] = LoadImage("image/31_t_manual5.bmp", 0);
-    LoadImageTiles("image/14_g_number.bmp", 11, 11, 1, 8, 13, scene.numberTiles, 0);
+    scene.rut.image = LoadPicture(Pictures::kRut);
+    scene.ground.image = LoadPicture(Pictures::kGroundChip);
+    scene.cursors[0].image = LoadPicture(Pictures::kCursorOuter);
+    scene.cursors[1].image = LoadPicture(Pictures::kCursorInner);
+    scene.manualPages[0] = LoadPicture(Pictures::kManual1);
+    scene.manualPages[1] = LoadPicture(Pictures::kManual2);
+    scene.manualPages[2] = LoadPicture(Pictures::kManual3);
+    scene.manualPages[3] = LoadPicture(Pictures::kManual4);
+    scene.manualPages[4] = LoadPicture(Pictures::kManual5);
+    static_assert(TileCount(Pictures::kNumbers) == 11);
+    LoadPictureTiles(Pictures::kNumbers, scene.numberTiles);
     scene.scoreSign.image = scene.numberTiles[10];
     // Three buffers, so quick clicks overlap.
     scene.clickSound = LoadSound("sound/07_se_crick.wav", 3, -1);

@@ -1,7 +1,7 @@
 // TitleScene: the title screen's record, with loading.
 #pragma once
 #include <cstdint>
-#include "app/sprite.h"
+#include "records/sprite.h"
 
 namespace TitleState {
 enum : int { Intro = 0, Menu = 1, Manual = 2, Leaving = 5, StartGame = -1, Quit = -2 };

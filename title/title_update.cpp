@@ -1,7 +1,8 @@
 // Title states: the opening animation, the menu, the manual pages and the way into a game.
 #include "title/title_update.h"
-#include "app/input_state.h"
 #include "platform/kit.h"
+#include "records/confine_cursor.h"
+#include "records/input_state.h"
 #include "title/title_scene.h"
 
 namespace {
@@ -27,13 +28,6 @@ void PlaceFinalLayout(TitleScene& scene) {
     scene.menuQuit.x = 120;
 }
 }  // namespace
-
-void ConfineTitleCursor(int& x, int& y) {
-    GetMousePosition(&x, &y);
-    x = x < 0 ? 0 : (x > 640 ? 640 : x);
-    y = y < 0 ? 0 : (y > 480 ? 480 : y);
-    SetMousePosition(x, y);
-}
 
 void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     switch (scene.step) {
@@ -124,7 +118,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
 void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
     int x = 0;
     int y = 0;
-    ConfineTitleCursor(x, y);
+    ConfineCursor(x, y);
     const bool click = Pressed(input.mouseLeft, input.mouseLeftPrev);
 
     const bool onStart = Inside(x, y, 20, 192, 221, 231);
@@ -163,7 +157,7 @@ void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
 void UpdateTitleManual(TitleScene& scene, const InputState& input) {
     int x = 0;
     int y = 0;
-    ConfineTitleCursor(x, y);
+    ConfineCursor(x, y);
     // Clicks outside the panel are ignored.
     if (!Inside(x, y, 40, 40, 599, 439)) return;
 

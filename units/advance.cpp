@@ -1,6 +1,6 @@
 // The advance: the speed grows toward its limit, the limits rise with distance, distance adds up.
 #include "units/advance.h"
-#include "battle/battle_scene.h"
+#include "units/battle_records.h"
 
 namespace {
 // 0.7 as the single-precision value the cruise limit is taken with.

@@ -1,9 +1,9 @@
 // Combat: fists knock away what they touch; the body tramples, takes damage, or repairs.
 #include "units/combat.h"
-#include "battle/battle_scene.h"
-#include "battle/effects.h"
 #include "platform/kit.h"
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
+#include "units/battle_records.h"
+#include "units/effects.h"
 
 namespace {
 

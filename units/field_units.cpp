@@ -2,9 +2,10 @@
 #include "units/field_units.h"
 #include <algorithm>
 #include <cmath>
-#include "battle/battle_scene.h"
 #include "platform/kit.h"
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
+#include "records/pictures.h"
+#include "units/battle_records.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ std::unique_ptr<Unit> CreateUnit(BattleScene& scene, int type) {
     switch (type) {
     case UnitType::Mountain: {
         const double s = (RandomUpTo(200) + 100) / 100.0;  // 1.00 to 3.00
-        SetShape(*unit, scene.mountainImage, s, s * 115 * 0.5, s * 95 * 0.5, static_cast<int>(s * 64));
+        const int w = Pictures::kMountain.width;
+        const int h = Pictures::kMountain.height;
+        SetShape(*unit, scene.mountainImage, s, s * w * 0.5, s * h * 0.5, static_cast<int>(s * 64));
         break;
     }
     case UnitType::Fortress: SetShape(*unit, scene.fortressImage, 1.0, 18.0, 17.5, 18); break;

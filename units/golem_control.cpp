@@ -1,9 +1,10 @@
 // Golem control: the aim point, the two arms' state machines, punches and the dash.
 #include "units/golem_control.h"
 #include <cmath>
-#include "app/input_state.h"
-#include "battle/battle_scene.h"
 #include "platform/kit.h"
+#include "records/confine_cursor.h"
+#include "records/input_state.h"
+#include "units/battle_records.h"
 
 namespace {
 
@@ -64,13 +65,18 @@ void ArmEndAction(GolemArm& arm) {
 
 }  // namespace
 
+void UpdateGolemControl(BattleScene& scene, const InputState& input) {
+    UpdateAim(scene);
+    ReadArmButtons(scene, input);
+    UpdateArms(scene);
+    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(scene);
+    UpdateDash(scene);
+}
+
 void UpdateAim(BattleScene& scene) {
     int x = 0;
     int y = 0;
-    GetMousePosition(&x, &y);
-    x = x < 0 ? 0 : (x > 640 ? 640 : x);
-    y = y < 0 ? 0 : (y > 480 ? 480 : y);
-    SetMousePosition(x, y);
+    ConfineCursor(x, y);
     scene.cursorAngles[0] += 1;
     scene.cursorAngles[1] += 2;
     scene.aimX = x;

@@ -5,6 +5,9 @@ struct BattleScene;
 struct GolemArm;
 struct InputState;
 
+// The golem's steps of a play frame in their order: the aim, the arms' buttons and states, a
+// dash started by a middle press, the dash.
+void UpdateGolemControl(BattleScene& scene, const InputState& input);
 void UpdateAim(BattleScene& scene);
 void EnterArmState(GolemArm& arm, int state);
 void ReadArmButtons(BattleScene& scene, const InputState& input);

@@ -4,12 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include "app/frame_step.h"
 #include "platform/kit.h"
 #include "platform/kit_script.h"
-#include "units/advance.h"
-#include "units/combat.h"
-#include "units/field_units.h"
-#include "units/golem_control.h"
 
 namespace {
 
@@ -73,31 +70,9 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
     scene.repairSound = LoadTestSound(folder, "08_se_repair.wav");
 }
 
-void NextButtons(InputState& input, int mask) {
-    input.mouseLeftPrev = input.mouseLeft;
-    input.mouseRightPrev = input.mouseRight;
-    input.mouseMiddlePrev = input.mouseMiddle;
-    input.mouseLeft = mask & 1;
-    input.mouseRight = mask & 2;
-    input.mouseMiddle = mask & 4;
-}
-
-void RunControlSteps(BattleScene& scene, const InputState& input) {
-    UpdateAim(scene);
-    ReadArmButtons(scene, input);
-    UpdateArms(scene);
-    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(scene);
-    UpdateDash(scene);
-}
-
-void RunPlayFrame(BattleScene& scene, const InputState& input) {
-    RunControlSteps(scene, input);
-    UpdateAdvance(scene);
-    SpawnTerrain(scene);
-    SpawnRepairItem(scene);
-    LaunchTroops(scene);
-    MoveUnits(scene);
-    ResolveCombat(scene);
+void NextFrame(InputState& input, int mask) {
+    ScriptSetButtons(mask);
+    FrameStep(input);
 }
 
 std::vector<std::string> TakeSoundNames() {

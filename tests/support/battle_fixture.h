@@ -1,12 +1,12 @@
-// A battle scene as the play phase finds it, and a play frame driven step by step, for tests.
+// A battle scene as the play phase finds it, with the game's own frame step, for tests.
 #pragma once
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "app/input_state.h"
 #include "battle/battle_scene.h"
+#include "records/input_state.h"
 #include "tests/support/temp_dir.h"
 
 // Golem's top-left corner after the start sequence walked it in: (-90, 336) in pixels.
@@ -18,14 +18,9 @@ inline constexpr int kPlayGolemY = 33600;
 // they are heard by name.
 void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& soundFolder);
 
-// The next frame's mouse snapshot: the current buttons move to the previous ones.
-// mask: 1 left, 2 right, 4 middle.
-void NextButtons(InputState& input, int mask);
-
-// Steps 1 to 5 of a play frame: the aim, the arms and the dash.
-void RunControlSteps(BattleScene& scene, const InputState& input);
-// Steps 1 to 11 of a play frame: control, advance, spawning, movement and combat.
-void RunPlayFrame(BattleScene& scene, const InputState& input);
+// The next pass's FrameStep with these buttons down (1 left, 2 right, 4 middle): the game's own
+// snapshot, which moves the current buttons to the previous ones.
+void NextFrame(InputState& input, int mask);
 
 // Sounds started since the last call, as bare file names ("03_se_atack.wav").
 std::vector<std::string> TakeSoundNames();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "app/input_state.h"
 #include "battle/battle_scene.h"
+#include "records/input_state.h"
 #include "tests/support/temp_dir.h"
 
 // A fresh working folder with its own Data/ and, when asked, the game's pictures and sounds.

@@ -7,6 +7,7 @@ import art_manual
 import art_title
 import art_ui
 import mockup
+import pictures
 from bitmap import write_bmp, write_png
 
 
@@ -39,8 +40,13 @@ def build():
         "game_over": art_ui.game_over_logo(),
         "new_record": art_ui.new_record_logo(),
     }
-    a["numbers"] = [a["number_strip"].crop(8 * i, 0, 8, 13) for i in range(11)]
-    a["choice"] = [a["choice_strip"].crop(0, 30 * i, 101, 30) for i in range(5)]
+    table = pictures.read()
+    numbers = table["14_g_number.bmp"]
+    w, h = pictures.tile_size(numbers)
+    a["numbers"] = [a["number_strip"].crop(w * i, 0, w, h) for i in range(numbers.across)]
+    choices = table["16_t_choice_logo.bmp"]
+    w, h = pictures.tile_size(choices)
+    a["choice"] = [a["choice_strip"].crop(0, h * i, w, h) for i in range(choices.down)]
     a["manual"] = art_manual.pages(a)
     return a
 
@@ -59,6 +65,14 @@ FILES = [
     ("13_g_HP_gauge_back.bmp", "gauge_back"), ("20_g_logo_go_ahead.bmp", "go_ahead"),
     ("21_g_logo_game_over.bmp", "game_over"), ("32_g_new_record.bmp", "new_record"),
 ]
+
+def manual_file(i):
+    return "%d_t_manual%d.bmp" % (27 + i, i + 1)
+
+
+def picture_files():
+    return [name for name, _ in FILES] + [manual_file(i) for i in range(5)]
+
 
 # name, key, the scale the game draws it at
 SHEET = [
@@ -84,10 +98,11 @@ def main(root):
     os.makedirs(image_dir, exist_ok=True)
     os.makedirs(out_dir, exist_ok=True)
     a = build()
-    for name, key in FILES:
-        write_bmp(a[key], os.path.join(image_dir, name))
-    for i, page in enumerate(a["manual"]):
-        write_bmp(page, os.path.join(image_dir, "%d_t_manual%d.bmp" % (27 + i, i + 1)))
+    made = {name: a[key] for name, key in FILES}
+    made.update((manual_file(i), page) for i, page in enumerate(a["manual"]))
+    pictures.check(made)
+    for name, canvas in made.items():
+        write_bmp(canvas, os.path.join(image_dir, name))
     entries = [(n, a[k], s) for n, k, s in SHEET]
     entries += [("%d_t_manual%d" % (27 + i, i + 1), p, 1.0) for i, p in enumerate(a["manual"])]
     write_png(mockup.contact_sheet(entries), os.path.join(out_dir, "contact_sheet.png"))

@@ -1,4 +1,5 @@
 // InputState: the frame's mouse snapshot, the pacing values, the scene mode and the key list.
+// The main loop owns it; the scenes, the rules and the key file read or fill it.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,3 @@ inline bool Pressed(int now, int prev) { return prev == 0 && now != 0; }
 inline bool Released(int now, int prev) { return prev != 0 && now == 0; }
 // Down now and in the previous frame.
 inline bool Held(int now, int prev) { return prev != 0 && now != 0; }
-
-// Once at the start of every pass: paces the frame, snapshots the buttons, shows the previous
-// picture, clears the back buffer, handles window messages. -1 once the window is closed.
-int FrameStep(InputState& input);

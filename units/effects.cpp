@@ -1,5 +1,5 @@
 // Explosion effects: spawning and the per-frame timeline of wait, sound, growth and removal.
-#include "battle/effects.h"
+#include "units/effects.h"
 
 #include <algorithm>
 #include "platform/kit.h"

@@ -1,15 +1,19 @@
 // The standard drawing of a Sprite.
-#include "app/sprite.h"
+#include "records/sprite.h"
 #include "platform/kit.h"
 
 void DrawSprite(const Sprite& sprite, int baseWidth, int baseHeight) {
+    DrawSpriteAt(sprite, sprite.x, sprite.y, baseWidth, baseHeight);
+}
+
+void DrawSpriteAt(const Sprite& sprite, int x, int y, int baseWidth, int baseHeight) {
     if (!sprite.visible) return;
     SetBlendMode(1, sprite.alpha);
     SetDrawBrightness(sprite.red, sprite.green, sprite.blue);
     // Widen the float scale before multiplying, then truncate toward zero.
     const int w = static_cast<int>(baseWidth * static_cast<double>(sprite.scale));
     const int h = static_cast<int>(baseHeight * static_cast<double>(sprite.scale));
-    DrawImageStretched(sprite.x, sprite.y, sprite.x + w, sprite.y + h, sprite.image, 1);
+    DrawImageStretched(x, y, x + w, y + h, sprite.image, 1);
     SetDrawBrightness(255, 255, 255);
     SetBlendMode(0, 0);
 }

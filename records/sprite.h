@@ -16,3 +16,5 @@ struct Sprite {
 // Only if visible: blend with its alpha, its brightness, the image stretched to
 // trunc(w * scale) x trunc(h * scale) from (x, y); then brightness and blending reset.
 void DrawSprite(const Sprite& sprite, int baseWidth, int baseHeight);
+// The same from another top-left corner than the sprite's own (a shaken golem, a row of digits).
+void DrawSpriteAt(const Sprite& sprite, int x, int y, int baseWidth, int baseHeight);

@@ -1,5 +1,5 @@
 // Circle overlap and direction between two hit circles.
-#include "units/hit_circle.h"
+#include "records/hit_circle.h"
 #include <cmath>
 
 bool CirclesOverlap(const HitCircle& a, const HitCircle& b) {

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The game's folders include only their own headers and those of the floors below them, and only
+# the platform folder includes SDL or the window system's headers.
+#   platform            the kit: includes nothing of the game
+#   records             shared records, the picture table and their shared drawing: the kit only
+#   save, units         the saved files; the rules of play with the battle records they change
+#   battle, title       the two scenes
+#   app                 the entry point and the frame loop
+# tools/, tests/, benchmarks/ and fuzz/ may include anything.
+set -uo pipefail
+source=${2:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$source" || exit 1
+
+declare -A floor=([platform]=0 [records]=1 [save]=2 [units]=2 [battle]=3 [title]=3 [app]=4)
+free=" tools tests benchmarks fuzz game build "
+
+faults=0
+fault() { echo "$1"; faults=$((faults + 1)); }
+
+for dir in */; do
+  dir=${dir%/}
+  [[ -n "${floor[$dir]+set}" || "$free" == *" $dir "* || "$dir" == build* ]] && continue
+  if compgen -G "$dir/*.cpp" > /dev/null || compgen -G "$dir/*.h" > /dev/null; then
+    fault "$dir/: a source folder with no place in the order; add it to tests/include_layers.sh"
+  fi
+done
+
+for dir in "${!floor[@]}"; do
+  for file in "$dir"/*.cpp "$dir"/*.h; do
+    [[ -f "$file" ]] || continue
+    line=0
+    while IFS= read -r text; do
+      line=$((line + 1))
+      [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+) ]] || continue
+      quote=${BASH_REMATCH[1]} target=${BASH_REMATCH[2]}
+      if [[ "$dir" != platform && "$target" =~ ^(SDL|X11/|windows\.h) ]]; then
+        fault "$file:$line: includes $target: only platform/ talks to the system"
+        continue
+      fi
+      [[ "$quote" == '"' ]] || continue
+      into=${target%%/*}
+      [[ "$into" == "$target" ]] && { fault "$file:$line: \"$target\" names no folder"; continue; }
+      [[ "$into" == "$dir" ]] && continue
+      if [[ -z "${floor[$into]+set}" ]]; then
+        fault "$file:$line: includes $target from $into/, which the game may not use"
+      elif (( floor[$into] >= floor[$dir] )); then
+        fault "$file:$line: $dir/ includes $target from $into/, which is not below it"
+      fi
+    done < "$file"
+  done
+done
+
+if (( faults > 0 )); then
+  echo "$faults include(s) out of order"
+  exit 1
+fi
+echo "ok"

@@ -1,0 +1,157 @@
+// BattleScene and its records: the whole state of one game. The rules of play here and the
+// battle scene above both change them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "records/hit_circle.h"
+#include "records/sprite.h"
+
+namespace ArmState {
+enum : int {
+    Ready = 0, Charging = 1, Punching = 2, Extended = 3, Retracting = 4, Charged = 6,
+    DashIn = 10, DashHold = 11, DashOut = 12
+};
+}
+
+namespace UnitType {
+enum : int { Mountain = 0, Fortress = 1, Castle = 2, Soldier = 3, BombSoldier = 4, RepairItem = 5 };
+}
+
+namespace UnitState {
+enum : int { Gone = 0, Active = 1, Flying = 2 };
+}
+
+namespace EffectState {
+enum : int { Finished = 0, Waiting = 1, Growing = 2 };
+}
+
+namespace BattlePhase {
+enum : int { Start = 0, Play = 1, GameOver = 2, Result = 3, FadeOut = 4, Done = -1 };
+}
+
+// Offsets of the arm's three parts from its shoulder, hundredths of a pixel of the unscaled golem.
+struct ArmPose {
+    std::int32_t x0 = 0, x1 = 0, x2 = 0;
+    std::int32_t y0 = 0, y1 = 0, y2 = 0;
+};
+
+struct GolemArm {
+    Sprite parts[3];          // parts[2] is the fist; its scale is the fist scale
+    HitCircle fistHit;        // solid only while Punching
+    bool releaseArmed = false;  // releasing the button now throws a punch
+    bool charging = false;      // holding the button now grows the fist
+    bool ready = false;         // holding the button now starts a charge
+    ArmPose pose;
+    ArmPose chargePose;
+    ArmPose readyPose;
+    ArmPose punchPose;
+    ArmPose poseStep;           // subtracted from pose each frame while tweening
+    ArmPose dashPose;
+    int state = 0;              // ArmState
+    int timer = 0;              // the state's end action runs when it falls below zero
+    int shoulderX = 0;          // pixels from the golem's top-left corner, not scaled
+    int shoulderY = 0;
+    bool tweening = false;
+    float fistScaleStep = 0.0f;
+    float fistScaleMax = 0.0f;
+    float fistGrowth = 0.0f;
+};
+
+struct Unit {
+    Sprite sprite;
+    HitCircle hit;
+    int type = 0;         // UnitType
+    int state = 0;        // UnitState
+    int timer = 0;        // launches, or the flight's end
+    double heading = 0.0; // radians: a troop's walk or a flying unit's flight
+};
+
+struct Effect {
+    int x = 0;
+    int y = 0;
+    bool visible = false;
+    int radius = 0;
+    int timer = 0;
+    int maxRadius = 0;
+    int alpha = 0;
+    int state = 0;        // EffectState
+    int growFrames = 0;
+    int sound = 0;
+};
+
+// Told of a new best just before it is stored, so the app can keep the run that set it.
+struct NewBestHook {
+    void (*call)(void* context, std::uint32_t distance) = nullptr;
+    void* context = nullptr;
+};
+
+using UnitList = std::vector<std::unique_ptr<Unit>>;
+using EffectList = std::vector<std::unique_ptr<Effect>>;
+
+struct BattleScene {
+    Body golem;
+    GolemArm arms[2];           // [0] front arm (right button), [1] rear arm (left button)
+    int aimX = 0;
+    int aimY = 0;
+    bool cursorVisible = false;
+    int cursorAngles[2] = {0, 0};
+    Sprite cursors[2];
+    Sprite hpGauge;
+    Sprite hpGaugeBack;
+    Sprite hpCover;             // scale holds the cover's width in pixels
+    Sprite speedNeedle;         // (x, y) the pivot, scale the length factor, red/green/blue the colour
+    int groundImage = 0;
+    int mountainImage = 0;
+    int fortressImage = 0;
+    int castleImage = 0;
+    int itemImage = 0;
+    int soldierImages[2] = {0, 0};
+    int bombSoldierImages[2] = {0, 0};
+    Sprite startBand;           // scale holds the band's half height
+    Sprite goAheadLogo;
+    Sprite gameOverLogo;
+    Sprite frameTop;
+    Sprite frameBottom;
+    Sprite distanceDigit;
+    int numberTiles[11] = {};
+    Sprite distanceSign;
+    Sprite resultDigit;
+    Sprite resultSign;
+    Sprite newRecordMark;
+    int fadeAlpha = 0;
+    int flashAlpha = 0;
+    int hp = 0;
+    int hpMax = 0;
+    float speed = 0.0f;         // hundredths of a pixel per frame
+    int cruiseSpeed = 0;
+    int maxSpeed = 0;
+    float cruiseAccel = 0.0f;
+    int dashAccel = 0;
+    unsigned int reachLimit = 0;
+    std::uint32_t distance = 0; // hundredths of a pixel; the score
+    bool dashing = false;
+    int dashTimer = 0;
+    int itemCountdown = 0;
+    int objectCountdown = 0;
+    UnitList objects;           // mountains, fortresses, castles, repair items
+    UnitList troops;            // soldiers, bomb soldiers
+    int damageTintTimer = 0;
+    int repairTintTimer = 0;
+    int groundOffset = 0;
+    int startSound1 = 0;
+    int startSound2 = 0;
+    int dashSound = 0;
+    int attackSound = 0;
+    int explosionSound = 0;
+    int damageSound = 0;
+    int gameOverSound = 0;
+    int clickSound = 0;
+    int repairSound = 0;
+    int phase = 0;              // BattlePhase
+    int step = 0;
+    int phaseTimer = 0;
+    EffectList effects;
+    std::uint32_t bestScore = 0;
+    NewBestHook newBest;        // set by the app; none in tests
+};
