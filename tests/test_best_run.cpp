@@ -150,7 +150,9 @@ TEST(BestRun, ADamagedRunFileNeverCostsTheScore) {
         const ThreeGameLog log = PlayThreeGames();
         ASSERT_EQ(log.distances.size(), 3u);
         EXPECT_EQ(ReadBytes("Data/Score.dat"), ScoreBytes(222208)) << folderInTheWay;
-        if (!folderInTheWay) EXPECT_EQ(VerifyFile("Data/BestRun.txt").status, 0);
+        if (!folderInTheWay) {
+            EXPECT_EQ(VerifyFile("Data/BestRun.txt").status, 0);
+        }
     }
 }
 
