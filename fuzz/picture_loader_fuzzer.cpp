@@ -22,14 +22,15 @@ std::uint32_t Le(const std::uint8_t* b, int size) {
 }
 
 // The sides the header declares, read as SDL_LoadBMP reads them (absolute values); 0, 0 when the
-// file is too short or no BMP.
+// file ends before both sides or is no BMP.
 void DeclaredSides(const std::uint8_t* data, std::size_t size, std::int64_t& width, std::int64_t& height) {
     width = height = 0;
-    if (size < 26 || data[0] != 'B' || data[1] != 'M') return;
+    if (size < 18 || data[0] != 'B' || data[1] != 'M') return;
     if (Le(data + 14, 4) == 12) {
+        if (size < 22) return;
         width = Le(data + 18, 2);
         height = Le(data + 20, 2);
-    } else {
+    } else if (size >= 26) {
         width = static_cast<std::int32_t>(Le(data + 18, 4));
         height = static_cast<std::int32_t>(Le(data + 22, 4));
     }

@@ -54,16 +54,19 @@ std::uint32_t LittleEndian(const Uint8* bytes, int size) {
 
 // The size a BMP header declares, read as SDL_LoadBMP reads it (16-bit sides in the oldest
 // header, signed 32-bit ones in the others, a negative height for top-down rows). False when
-// the file is too short or no BMP: SDL then refuses it itself. Leaves the file at its start.
+// the file ends before both sides or is no BMP: SDL then refuses it itself. Leaves the file at
+// its start.
 bool DeclaredSize(SDL_RWops* file, std::int64_t* width, std::int64_t* height) {
-    Uint8 header[26];
-    const bool read = SDL_RWread(file, header, sizeof header, 1) == 1;
+    Uint8 header[26] = {};
+    const std::size_t got = SDL_RWread(file, header, 1, sizeof header);
     SDL_RWseek(file, 0, RW_SEEK_SET);
-    if (!read || header[0] != 'B' || header[1] != 'M') return false;
+    if (got < 18 || header[0] != 'B' || header[1] != 'M') return false;
     if (LittleEndian(header + 14, 4) == 12) {
+        if (got < 22) return false;
         *width = LittleEndian(header + 18, 2);
         *height = LittleEndian(header + 20, 2);
     } else {
+        if (got < 26) return false;
         *width = static_cast<std::int32_t>(LittleEndian(header + 18, 4));
         *height = static_cast<std::int32_t>(LittleEndian(header + 22, 4));
     }
