@@ -8,10 +8,8 @@
 
 namespace {
 // A write beyond a file size limit must fail like any other failed write, not end the game.
-void IgnoreFileSizeSignal() {
-    static const bool ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-    static_cast<void>(ignored);
-}
+// Set at every opening for writing (a handful a game), so nothing can have undone it.
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 // The open descriptor as a stream if it is a regular file, back in blocking mode; else closed.
 std::FILE* RegularOrNone(int descriptor, const char* mode) {
