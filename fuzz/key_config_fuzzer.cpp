@@ -1,5 +1,6 @@
 // libFuzzer target: ReadKeyConfigFile on any Data/KeyConfig.dat. The list is replaced exactly
-// when the file holds a count n >= 0 and at least n codes after it; otherwise it is untouched.
+// when the file holds a count n from 0 to kMostKeyCodes and at least n codes after it; otherwise
+// it is untouched.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.keyList = before;
     const int result = ReadKeyConfigFile(input, "KeyConfig.dat");
 
-    const bool whole = size >= 4 && Word(data) >= 0 &&
+    const bool whole = size >= 4 && Word(data) >= 0 && Word(data) <= kMostKeyCodes &&
                        static_cast<unsigned long long>(Word(data)) * 4 <= size - 4;
     if (whole) {
         std::vector<std::int32_t> codes;

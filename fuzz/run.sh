@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang++-14 (fuzzer, address and undefined-behaviour checks)
-# and runs each for the given number of seconds on its seed corpus in fuzz/corpus/<target>/.
+# Builds the libFuzzer targets (score file, key file, replay script parser, the kit's picture
+# loader) with clang++-14 (fuzzer, address and undefined-behaviour checks) and runs each for the
+# given number of seconds on its seed corpus in fuzz/corpus/<target>/.
 #
 #   fuzz/run.sh [seconds] [build-dir] [libFuzzer options...]
 #   fuzz/run.sh 20                      # the short run the test suite does
@@ -22,17 +23,23 @@ mkdir -p "$out/artifacts"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Wall -Wextra -I"$source_dir")
 declare -A sources=(
-  [score_file]="save/score_file.cpp save/data_file.cpp"
-  [key_config]="save/key_config.cpp save/data_file.cpp"
+  [score_file]="save/score_file.cpp save/data_file.cpp platform/file_open.cpp"
+  [key_config]="save/key_config.cpp save/data_file.cpp platform/file_open.cpp"
   [replay_script]="tools/replay/replay_script.cpp"
+  [picture_loader]="platform/*.cpp"
+)
+# The picture loader runs the whole kit (scripted, headless) over SDL.
+declare -A libraries=(
+  [picture_loader]="$(pkg-config --cflags --libs sdl2 SDL2_mixer)"
 )
 
 status=0
-for target in score_file key_config replay_script; do
+for target in score_file key_config replay_script picture_loader; do
   binary=$out/${target}_fuzzer
   files=("$here/${target}_fuzzer.cpp")
-  for f in ${sources[$target]}; do files+=("$source_dir/$f"); done
-  "$cxx" "${flags[@]}" "${files[@]}" -o "$binary"
+  for f in ${sources[$target]}; do files+=("$source_dir"/$f); done
+  # shellcheck disable=SC2086  # the flags are words
+  "$cxx" "${flags[@]}" "${files[@]}" ${libraries[$target]:-} -o "$binary"
   mkdir -p "$out/$target-found"
   options=(-artifact_prefix="$out/artifacts/$target-" -print_final_stats=1)
   (( seconds > 0 )) && options+=(-max_total_time="$seconds")

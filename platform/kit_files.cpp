@@ -1,6 +1,7 @@
-// Finding the game's picture and sound files when their names differ in letter case.
+// Finding and opening the game's picture and sound files, also when their names differ in letter case.
 #include <filesystem>
 #include <strings.h>
+#include "platform/file_open.h"
 #include "platform/kit_internal.h"
 
 // The game's file names come from a case-blind file system: "image/18_tg_Frame.bmp" must find
@@ -22,4 +23,14 @@ std::string ResolveFileName(const char* fileName) {
         }
     }
     return written;
+}
+
+// Regular files only, opened without waiting: a FIFO, a device or a folder in place of a picture
+// or a sound is unreadable, and never hangs the loading.
+SDL_RWops* OpenGameFile(const std::string& path) {
+    std::FILE* file = OpenRegularFile(path.c_str());
+    if (file == nullptr) return nullptr;
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (stream == nullptr) std::fclose(file);
+    return stream;
 }

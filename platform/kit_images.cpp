@@ -52,41 +52,75 @@ std::uint32_t LittleEndian(const Uint8* bytes, int size) {
     return value;
 }
 
+// The size a BMP header declares, read as SDL_LoadBMP reads it (16-bit sides in the oldest
+// header, signed 32-bit ones in the others, a negative height for top-down rows). False when
+// the file ends before both sides or is no BMP: SDL then refuses it itself. Leaves the file at
+// its start.
+bool DeclaredSize(SDL_RWops* file, std::int64_t* width, std::int64_t* height) {
+    Uint8 header[26] = {};
+    const std::size_t got = SDL_RWread(file, header, 1, sizeof header);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (got < 18 || header[0] != 'B' || header[1] != 'M') return false;
+    if (LittleEndian(header + 14, 4) == 12) {
+        if (got < 22) return false;
+        *width = LittleEndian(header + 18, 2);
+        *height = LittleEndian(header + 20, 2);
+    } else {
+        if (got < 26) return false;
+        *width = static_cast<std::int32_t>(LittleEndian(header + 18, 4));
+        *height = static_cast<std::int32_t>(LittleEndian(header + 22, 4));
+    }
+    return true;
+}
+
+}  // namespace
+
+// A damaged or hostile header never makes the loading allocate more than this allows.
+bool PictureSizeAllowed(SDL_RWops* file) {
+    std::int64_t width = 0, height = 0;
+    if (!DeclaredSize(file, &width, &height)) return true;
+    width = width < 0 ? -width : width;
+    height = height < 0 ? -height : height;
+    return width <= kMostPictureSide && height <= kMostPictureSide && width * height <= kMostPicturePixels;
+}
+
+namespace {
+
 // The common case read directly: an uncompressed 24-bit BMP, whole, decoded row by row into
 // ARGB with no picture-sized scratch in between (large pictures load in a fraction of the
 // time). Anything else, damaged files included, is left to SDL_LoadBMP: false, and nothing kept.
-bool ReadPlainBmp(const std::string& path, Picture& picture) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) return false;
+bool ReadPlainBmp(SDL_RWops* file, Picture& picture) {
     Uint8 header[54];
     const Sint64 size = SDL_RWsize(file);
-    bool ok = size >= 54 && SDL_RWread(file, header, 54, 1) == 1 && header[0] == 'B' && header[1] == 'M';
+    bool ok = size >= 54 && SDL_RWseek(file, 0, RW_SEEK_SET) == 0 && SDL_RWread(file, header, 54, 1) == 1 &&
+              header[0] == 'B' && header[1] == 'M';
     const std::uint32_t offset = ok ? LittleEndian(header + 10, 4) : 0;
     const std::uint32_t infoSize = ok ? LittleEndian(header + 14, 4) : 0;
-    const auto width = static_cast<std::int32_t>(ok ? LittleEndian(header + 18, 4) : 0);
-    const auto height = static_cast<std::int32_t>(ok ? LittleEndian(header + 22, 4) : 0);
+    // Sides in a wide type: a height of -2^31 is turned into a row count without overflow.
+    const std::int64_t width = static_cast<std::int32_t>(ok ? LittleEndian(header + 18, 4) : 0);
+    const std::int64_t height = static_cast<std::int32_t>(ok ? LittleEndian(header + 22, 4) : 0);
+    const std::int64_t rows = height < 0 ? -height : height;
     ok = ok && (infoSize == 40 || infoSize == 108 || infoSize == 124) && offset >= 14 + infoSize &&
          LittleEndian(header + 26, 2) == 1 && LittleEndian(header + 28, 2) == 24 && LittleEndian(header + 30, 4) == 0 &&
-         width > 0 && width <= 16384 && height != 0 && height >= -16384 && height <= 16384;
-    const int rows = height < 0 ? -height : height;
-    const Sint64 stride = (static_cast<Sint64>(width) * 3 + 3) / 4 * 4;
+         width > 0 && width <= kMostPictureSide && rows > 0 && rows <= kMostPictureSide &&
+         width * rows <= kMostPicturePixels;
+    const std::int64_t stride = (width * 3 + 3) / 4 * 4;
     ok = ok && size >= static_cast<Sint64>(offset) + stride * rows && SDL_RWseek(file, offset, RW_SEEK_SET) == offset;
     std::unique_ptr<Uint32[]> argb;
-    if (ok) argb.reset(new (std::nothrow) Uint32[static_cast<std::size_t>(width) * static_cast<std::size_t>(rows)]);
+    if (ok) argb.reset(new (std::nothrow) Uint32[static_cast<std::size_t>(width * rows)]);
     std::vector<Uint8> line(static_cast<std::size_t>(ok ? stride : 0));
-    for (int row = 0; ok && argb != nullptr && row < rows; ++row) {
+    for (std::int64_t row = 0; ok && argb != nullptr && row < rows; ++row) {
         ok = SDL_RWread(file, line.data(), line.size(), 1) == 1;
         // Bottom-up unless the height is negative.
-        Uint32* out = argb.get() + static_cast<std::size_t>(height > 0 ? rows - 1 - row : row) * static_cast<std::size_t>(width);
-        for (int x = 0; ok && x < width; ++x) {
+        Uint32* out = argb.get() + static_cast<std::size_t>((height > 0 ? rows - 1 - row : row) * width);
+        for (std::int64_t x = 0; ok && x < width; ++x) {
             const Uint8* bgr = line.data() + 3 * x;
             out[x] = 0xFF000000U | static_cast<Uint32>(bgr[2]) << 16 | static_cast<Uint32>(bgr[1]) << 8 | bgr[0];
         }
     }
-    SDL_RWclose(file);
     if (!ok || argb == nullptr) return false;
-    picture.width = width;
-    picture.height = rows;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(rows);
     picture.argb = std::move(argb);
     return true;
 }
@@ -96,9 +130,18 @@ bool ReadPlainBmp(const std::string& path, Picture& picture) {
 // entry. A BMP's fourth byte is not opacity for the game. Pixels are kept only when wanted.
 bool LoadPicture(const char* fileName, bool keepPixels, Picture& picture) {
     if (fileName == nullptr) return false;
-    const std::string path = ResolveFileName(fileName);
-    if (keepPixels && ReadPlainBmp(path, picture)) return KeyPicture(picture);
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    SDL_RWops* file = OpenGameFile(ResolveFileName(fileName));
+    if (file == nullptr) return false;
+    if (!PictureSizeAllowed(file)) {
+        SDL_RWclose(file);
+        return false;
+    }
+    if (keepPixels && ReadPlainBmp(file, picture)) {
+        SDL_RWclose(file);
+        return KeyPicture(picture);
+    }
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
     if (loaded == nullptr) return false;
     picture.width = loaded->w;
     picture.height = loaded->h;
@@ -119,7 +162,8 @@ bool LoadPicture(const char* fileName, bool keepPixels, Picture& picture) {
         SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         if (surface != nullptr && SDL_LockSurface(surface) == 0) {
             for (int row = 0; row < surface->h; ++row) {
-                const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + row * surface->pitch);
+                const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(row) * surface->pitch);
                 std::copy(in, in + surface->w, argb.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(surface->w));
             }
             SDL_UnlockSurface(surface);

@@ -2,6 +2,7 @@
 // pass's input snapshot and the records tests read. Never included by the game.
 #pragma once
 #include <SDL.h>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "platform/host.h"
@@ -45,6 +46,16 @@ void ClearRecords();
 // The file as written if it exists, else the one in its folder whose name matches without regard
 // to letter case, else the name as written (which then fails to load).
 std::string ResolveFileName(const char* fileName);
+// A resolved picture or sound file opened for reading; null when it is missing or not a regular
+// file (a FIFO, a device, a folder). Closing the stream closes the file.
+SDL_RWops* OpenGameFile(const std::string& path);
+
+// kit_images.cpp: the largest picture the kit loads, far beyond the game's own (a few hundred
+// pixels a side) and small enough that no header makes it allocate more than 64 MB of pixels.
+inline constexpr std::int64_t kMostPictureSide = 8192;
+inline constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 24;
+// False when the BMP's header declares a picture larger than that; leaves the file at its start.
+bool PictureSizeAllowed(SDL_RWops* file);
 
 // kit_draw.cpp: back to opaque, full brightness and the game's transparent colour.
 void ResetDrawSettings();

@@ -38,7 +38,7 @@ bool TryOpenAudio() {
 }
 
 bool FileExists(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = OpenGameFile(path);
     if (file == nullptr) return false;
     SDL_RWclose(file);
     return true;
@@ -87,10 +87,10 @@ int LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
         SDL_AudioSpec format;
         Uint8* samples = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(path.c_str(), &format, &samples, &length) == nullptr) return -1;
+        if (SDL_LoadWAV_RW(OpenGameFile(path), 1, &format, &samples, &length) == nullptr) return -1;
         SDL_FreeWAV(samples);
     } else {
-        record.chunk = Mix_LoadWAV(path.c_str());
+        record.chunk = Mix_LoadWAV_RW(OpenGameFile(path), 1);
         if (record.chunk == nullptr) return -1;
         record.firstChannel = channelsUsed;
         channelsUsed += buffers;
@@ -123,7 +123,7 @@ int PlayMusic(const char* fileName, int playType) {
         musicName = fileName;
         return 0;
     }
-    music = Mix_LoadMUS(path.c_str());
+    music = Mix_LoadMUS_RW(OpenGameFile(path), 1);
     if (music == nullptr) return -1;
     if (Mix_PlayMusic(music, playType == 3 ? -1 : 1) != 0) {
         Mix_FreeMusic(music);

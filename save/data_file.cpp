@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include "platform/file_open.h"
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
 #endif
@@ -11,7 +12,11 @@ bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) 
     // The new contents go to a file of their own first; only a complete file is renamed
     // over the old one, which stays intact until then.
     const std::string temp = std::string(path) + ".new";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    std::error_code error;
+    // Whatever holds the temporary name (left by a crash, or planted: a link, a FIFO) is removed,
+    // never written through; the new file is then made afresh or not at all.
+    std::filesystem::remove(temp, error);
+    std::FILE* file = CreateNewFile(temp.c_str());
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes, 1, size, file) == size;
     ok = std::fflush(file) == 0 && ok;
@@ -19,7 +24,6 @@ bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) 
     ok = ok && fsync(fileno(file)) == 0;
 #endif
     ok = std::fclose(file) == 0 && ok;
-    std::error_code error;
     if (ok) std::filesystem::rename(temp, path, error);
     if (!ok || error) {
         std::filesystem::remove(temp, error);

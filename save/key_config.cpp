@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "records/input_state.h"
+#include "platform/file_open.h"
 #include "save/data_file.h"
 
 namespace {
@@ -31,21 +32,22 @@ void LoadKeyConfig(InputState& input) {
 }
 
 int ReadKeyConfigFile(InputState& input, const char* name) {
-    std::FILE* file = std::fopen(DataPath(name).c_str(), "rb");
+    std::FILE* file = OpenRegularFile(DataPath(name).c_str());
     if (file == nullptr) return -1;
     std::uint8_t word[4];
     bool ok = std::fread(word, 4, 1, file) == 1;
     std::vector<std::int32_t> codes;
     if (ok) {
         const std::int32_t count = FromLittleEndian(word);
-        // A negative count, or one the rest of the file cannot hold, reads like a short file.
+        // A negative or too large count, or one the rest of the file cannot hold, reads like a short
+        // file; the size is checked before anything is allocated or read.
         long remaining = -1;
         const long here = std::ftell(file);
         if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
             const long end = std::ftell(file);
             if (end >= here && std::fseek(file, here, SEEK_SET) == 0) remaining = end - here;
         }
-        ok = count >= 0 && remaining >= 0 && static_cast<long long>(count) * 4 <= remaining;
+        ok = count >= 0 && count <= kMostKeyCodes && remaining >= 0 && static_cast<long long>(count) * 4 <= remaining;
         if (ok) {
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 4);
             ok = std::fread(bytes.data(), 4, static_cast<std::size_t>(count), file) == static_cast<std::size_t>(count);

@@ -4,6 +4,10 @@
 
 struct InputState;
 
+// The most codes a key file may announce: far more than a keyboard has keys. A larger count
+// reads like a short file, so a damaged count never makes the start read gigabytes.
+inline constexpr std::int32_t kMostKeyCodes = 4096;
+
 // Fills the key list from the file, or with the seven defaults (and writes them) when the
 // file cannot be read in full.
 void LoadKeyConfig(InputState& input);

@@ -1,6 +1,8 @@
 // The best score in Data/Score.dat: four bytes, little-endian.
 #include "save/score_file.h"
 #include <cstdio>
+#include <filesystem>
+#include "platform/file_open.h"
 #include "save/data_file.h"
 
 namespace {
@@ -8,9 +10,13 @@ const char* const kScorePath = "Data/Score.dat";
 }
 
 std::uint32_t ReadBestScore() {
-    std::FILE* file = std::fopen(kScorePath, "rb");
+    std::FILE* file = OpenRegularFile(kScorePath);
     if (file == nullptr) {
-        WriteBestScore(kDefaultBestScore);
+        // Only a missing file gets the default written; anything else standing there (a folder, a
+        // FIFO, a file this user may not read) counts as no file but is left as it is.
+        std::error_code error;
+        if (std::filesystem::symlink_status(kScorePath, error).type() == std::filesystem::file_type::not_found)
+            WriteBestScore(kDefaultBestScore);
         return kDefaultBestScore;
     }
     // A short file gives its bytes as the low-order bytes; the missing ones stay 0.

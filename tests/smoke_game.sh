@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real executable in a fresh game folder with SDL's dummy video and audio: it starts, runs,
-# stops cleanly on SIGTERM (SDL turns it into a window close) and leaves its two data files.
+# stops cleanly on SIGTERM (SDL turns it into a window close) and leaves its two data files; a
+# recording it cannot write is said on standard error, and the game plays on.
 set -euo pipefail
 build=$1 source=$2
 dir=$(mktemp -d)
@@ -18,6 +19,15 @@ want=" 07 00 00 00 c8 00 00 00 cd 00 00 00 d0 00 00 00 cb 00 00 00 2c 00 00 00 2
 [[ "$keys" == "$want" ]] || { echo "KeyConfig.dat holds:$keys"; exit 1; }
 score=$(od -An -tx1 -v Data/Score.dat | tr -s ' \n' ' ')
 [[ "$score" == " c0 c6 2d 00 " ]] || { echo "Score.dat holds:$score"; exit 1; }
+
+# A recording asked for where none can be written: said once, and the game still runs and stops cleanly.
+for target in "$dir/no such folder/rec.txt" /dev/full; do
+  status=0
+  out=$(STONESTOMP_RECORD=$target SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        timeout --preserve-status -s TERM 2 "$build/stonestomp" 2>&1) || status=$?
+  [[ $status -eq 0 ]] || { echo "recording to $target: exit status $status, expected 0"; exit 1; }
+  [[ $(grep -cF "stonestomp: cannot record to $target" <<<"$out") -eq 1 ]] || { echo "recording to $target: said: $out"; exit 1; }
+done
 
 # Without a display and without an explicit video driver the game says why and fails.
 status=0

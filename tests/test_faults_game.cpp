@@ -174,6 +174,16 @@ const BmpDamage kBmpDamages[] = {
     {"BogusBitsPerPixel", "image/03_g_golem_ude3.bmp", [](Bytes& b) { b[28] = 7; b[29] = 0; }},
     {"BogusHeaderSize", "image/18_tg_frame.bmp", [](Bytes& b) { PutLe32(b, 14, 0xFFFFFFFFu); }},
     {"NotAPictureAtAll", "image/25_g_cursor_1.bmp", [](Bytes& b) { b.assign(100, 'z'); }},
+    // Sides beyond the kit's limit are refused before anything is allocated.
+    {"HeightMinus2To31", "image/04_tg_ground_chip.bmp", [](Bytes& b) { PutLe32(b, 22, 0x80000000u); }},
+    {"Rle8Of16384By32769", "image/18_tg_frame.bmp", [](Bytes& b) {
+         b.resize(64);
+         PutLe32(b, 18, 16384); PutLe32(b, 22, 32769); b[28] = 8; PutLe32(b, 30, 1);
+     }},
+    {"OldHeader65535Square", "image/14_g_number.bmp", [](Bytes& b) {
+         b.resize(26);
+         PutLe32(b, 14, 12); b[18] = b[19] = b[20] = b[21] = 0xff; b[22] = 1; b[23] = 0; b[24] = 24; b[25] = 0;
+     }},
 };
 
 class FaultsDamagedBmp : public ::testing::TestWithParam<BmpDamage> {};

@@ -204,16 +204,23 @@ TEST(ReplayScript, MalformedLinesAreReportedWithTheirNumber) {
         {"1 0 0 0 esc extra\n", 1},
         {"99999999999999999999 0 0 0\n", 1},
         {"1 0 0 1.5\n", 1},
+        {"10000001 0 0 0\n", 1},                      // beyond the cap on passes
+        {"6000000 0 0 0\n# many\n4000001 0 0 0\n", 3},  // the total beyond it
+        {"1 2147483648 0 0\n", 1},                    // beyond 32 bits
+        {"1 0 -2147483649 0\n", 1},
     };
     for (const auto& c : cases) {
         const ParsedScript script = ParseReplayScript(c.text);
         EXPECT_EQ(script.errorLine, c.line) << c.text;
         EXPECT_FALSE(script.error.empty()) << c.text;
     }
-    const ParsedScript good = ParseReplayScript("# a comment\r\n\n3 -5 700 7 esc\r\n2 0 0 0\n");
+    const ParsedScript good =
+        ParseReplayScript("# a comment\r\n\n3 -5 700 7 esc\r\n2 0 0 0\n9999995 2147483647 -2147483648 0\n");
     EXPECT_EQ(good.errorLine, 0);
-    ASSERT_EQ(good.steps.size(), 2u);
-    EXPECT_EQ(good.totalFrames, 5);
+    ASSERT_EQ(good.steps.size(), 3u);
+    EXPECT_EQ(good.totalFrames, kMostScriptPasses);
+    EXPECT_EQ(good.steps[2].x, 2147483647);
+    EXPECT_EQ(good.steps[2].y, -2147483647 - 1);
     EXPECT_EQ(good.steps[0].x, -5);
     EXPECT_EQ(good.steps[0].y, 700);
     EXPECT_EQ(good.steps[0].buttons, 7);

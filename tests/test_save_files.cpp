@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "records/input_state.h"
 #include "save/key_config.h"
 #include "save/score_file.h"
@@ -91,6 +93,65 @@ TEST(ScoreFile, WriteFailingHalfWayKeepsTheOldBest) {
     }
     EXPECT_EQ(ReadBestScore(), 123456u);
     EXPECT_FALSE(std::filesystem::exists("Data/Score.dat.new"));
+}
+
+// Whatever holds the temporary name (left by a kill, or planted) is never written through: the
+// new best lands in Data/Score.dat, and a file a link points to keeps its bytes.
+TEST(ScoreFile, WhateverHoldsTheTemporaryNameIsNeverWrittenThrough) {
+    struct Case { const char* name; void (*plant)(const std::filesystem::path& outside); };
+    const Case cases[] = {
+        {"link to a file elsewhere", [](const auto& outside) { std::filesystem::create_symlink(outside, "Data/Score.dat.new"); }},
+        {"dangling link", [](const auto& outside) { std::filesystem::create_symlink(outside.string() + "-none", "Data/Score.dat.new"); }},
+        {"FIFO", [](const auto&) { ASSERT_EQ(mkfifo("Data/Score.dat.new", 0644), 0); }},
+        {"half-written file", [](const auto&) { WriteBytes("Data/Score.dat.new", {1, 2}); }},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        const std::filesystem::path outside = dir.path() / "elsewhere";
+        WriteBytes(outside, {'k', 'e', 'e', 'p'});
+        WriteBytes("Data/Score.dat", {1, 0, 0, 0});
+        c.plant(outside);
+        WriteBestScore(0x01020304u);
+        EXPECT_EQ(ReadBytes("Data/Score.dat"), (Bytes{4, 3, 2, 1})) << c.name;
+        EXPECT_FALSE(std::filesystem::is_symlink("Data/Score.dat")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Data/Score.dat.new"))) << c.name;
+        EXPECT_EQ(ReadBytes(outside), (Bytes{'k', 'e', 'e', 'p'})) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(outside.string() + "-none")) << c.name;
+    }
+}
+
+// A FIFO in place of either file is unreadable, and is read without waiting for a writer.
+TEST(SaveFiles, FifosReadAsUnreadableAtOnce) {
+    TempWorkDir dir;
+    ASSERT_EQ(mkfifo("Data/Score.dat", 0644), 0);
+    ASSERT_EQ(mkfifo("Data/KeyConfig.dat", 0644), 0);
+    EXPECT_EQ(ReadBestScore(), 3000000u);
+    EXPECT_TRUE(std::filesystem::is_fifo("Data/Score.dat")) << "not a stored best: left alone";
+    InputState input;
+    input.keyList = {9};
+    EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), -1);
+    EXPECT_EQ(input.keyList, (std::vector<std::int32_t>{9}));
+}
+
+// The announced count is held against the file's size and a cap before anything is read: a
+// sparse file of gigabytes announcing 2^31 - 1 codes is refused at once.
+TEST(KeyConfig, CountsBeyondTheCapReadLikeAShortFile) {
+    struct Case { std::int32_t count; off_t size; int result; };
+    const Case cases[] = {
+        {kMostKeyCodes, 4 + 4 * off_t{kMostKeyCodes}, 0},
+        {kMostKeyCodes + 1, 4 + 4 * off_t{kMostKeyCodes + 1}, -1},
+        {0x7fffffff, off_t{8} << 30, -1},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        const auto n = static_cast<std::uint32_t>(c.count);
+        WriteBytes("Data/KeyConfig.dat", {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                                          static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)});
+        ASSERT_EQ(truncate("Data/KeyConfig.dat", c.size), 0);
+        InputState input;
+        EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), c.result) << c.count;
+        EXPECT_EQ(input.keyList.size(), c.result == 0 ? static_cast<std::size_t>(c.count) : 0u) << c.count;
+    }
 }
 
 TEST(KeyConfig, MissingOrShortFileGivesDefaultsAndIsRewritten) {

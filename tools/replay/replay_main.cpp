@@ -1,5 +1,7 @@
 // stonestomp-replay: plays a game from a script with the scripted kit, writing a trace of every
 // pass and, on request, pictures of chosen passes. Run it in the game folder, like the game.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,23 +26,39 @@ bool ParseShots(const char* list, std::set<long>& shots) {
     std::stringstream in(list);
     for (std::string item; std::getline(in, item, ',');) {
         char* end = nullptr;
+        errno = 0;
         const long frame = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || frame < 1) return false;
+        if (item.empty() || *end != '\0' || errno != 0 || frame < 1 || frame > kMostScriptPasses) return false;
         shots.insert(frame);
     }
     return !shots.empty();
 }
 
+// The whole script, or false when it cannot be read or is larger than any script may be.
+bool ReadScript(const char* path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "stonestomp-replay: cannot read %s\n", path);
+        return false;
+    }
+    text.resize(kMostScriptBytes + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        std::fprintf(stderr, "stonestomp-replay: cannot read %s\n", path);
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMostScriptBytes) {
+        std::fprintf(stderr, "%s: larger than a script may be (%zu MiB)\n", path, kMostScriptBytes >> 20);
+        return false;
+    }
+    return true;
+}
 
 int Verify(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) {
-        std::fprintf(stderr, "%s: cannot be read\n", path);
-        return 2;
-    }
-    const VerifyResult result = VerifyBestRun(path, text.str());
+    std::string text;
+    if (!ReadScript(path, text)) return 2;
+    const VerifyResult result = VerifyBestRun(path, text);
     std::fprintf(result.status == 0 ? stdout : stderr, "%s\n", result.message.c_str());
     return result.status;
 }
@@ -64,14 +82,10 @@ int main(int argc, char** argv) {
     }
     if (scriptPath == nullptr || (shotList == nullptr) != (shotDir == nullptr)) return Usage();
 
-    std::ifstream file(scriptPath, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "stonestomp-replay: cannot read %s\n", scriptPath);
-        return 2;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    const ParsedScript script = ParseReplayScript(text.str());
+    std::string text;
+    if (!ReadScript(scriptPath, text)) return 2;
+    const ParsedScript script = ParseReplayScript(text);
+    text = std::string();
     if (script.errorLine != 0) {
         std::fprintf(stderr, "%s:%d: %s\n", scriptPath, script.errorLine, script.error.c_str());
         return 2;
@@ -84,24 +98,53 @@ int main(int argc, char** argv) {
     ReplayOptions options;
     options.watch = watch;
     if (shotList != nullptr && !ParseShots(shotList, options.shots)) {
-        std::fprintf(stderr, "stonestomp-replay: --shots takes frame numbers >= 1, comma-separated\n");
+        std::fprintf(stderr, "stonestomp-replay: --shots takes frame numbers from 1 to %lld, comma-separated\n",
+                     kMostScriptPasses);
+        return 2;
+    }
+    if (!options.shots.empty() && *options.shots.rbegin() > script.totalFrames) {
+        std::fprintf(stderr, "stonestomp-replay: --shots %ld is past the script's last frame, %lld\n",
+                     *options.shots.rbegin(), script.totalFrames);
         return 2;
     }
     if (shotDir != nullptr) options.shotDir = shotDir;
+#ifdef SIGXFSZ
+    // Past a file size limit a write fails and is reported like any other.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (tracePath != nullptr) {
         options.trace = std::strcmp(tracePath, "-") == 0 ? stdout : std::fopen(tracePath, "w");
         if (options.trace == nullptr) {
-            std::fprintf(stderr, "stonestomp-replay: cannot write %s\n", tracePath);
+            std::fprintf(stderr, "stonestomp-replay: cannot write %s: %s\n", tracePath, std::strerror(errno));
             return 2;
         }
     }
 
     const ReplayResult result = RunReplay(script, options);
-    if (options.trace != nullptr && options.trace != stdout) std::fclose(options.trace);
-    else if (options.trace == stdout) std::fflush(stdout);
+    int status = result.status;
+    if (options.trace != nullptr) {
+        // A trace that did not reach its file in full is an error, a full disk included.
+        errno = 0;
+        bool written = std::ferror(options.trace) == 0;
+        written = std::fflush(options.trace) == 0 && written;
+        const int writeError = errno;
+        if (options.trace != stdout) written = std::fclose(options.trace) == 0 && written;
+        if (!written) {
+            std::fprintf(stderr, "stonestomp-replay: the trace could not be written to %s: %s\n", tracePath,
+                         std::strerror(writeError != 0 ? writeError : errno != 0 ? errno : EIO));
+            status = 1;
+        }
+    }
     if (result.shotFailed) {
         std::fprintf(stderr, "stonestomp-replay: some pictures could not be written to %s\n", shotDir);
-        return 1;
+        status = 1;
     }
-    return result.status;
+    for (long shot : options.shots) {
+        if (shot > result.passes) {
+            std::fprintf(stderr, "stonestomp-replay: no picture of frame %ld: the game ended after frame %ld\n", shot,
+                         result.passes);
+            status = 1;
+        }
+    }
+    return status;
 }

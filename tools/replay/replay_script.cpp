@@ -1,11 +1,11 @@
 // Parsing of replay scripts, strict enough that a typo stops the run before it starts.
 #include "tools/replay/replay_script.h"
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
-constexpr long long kMaxFrames = 1LL << 40;  // far beyond any game, small enough to never overflow
 // A game draws a few thousand numbers a minute; a billion is days of play in one run.
 constexpr long long kMaxRandomDraws = 1000000000LL;
 
@@ -58,11 +58,13 @@ ParsedScript ParseReplayScript(const std::string& text) {
             return fail("expected '<count> <x> <y> <buttons> [esc]'");
         ScriptStep step;
         long long value = 0;
-        if (!ParseInteger(fields[0], 1, kMaxFrames, value)) return fail("count must be a whole number >= 1");
+        if (!ParseInteger(fields[0], 1, kMostScriptPasses, value))
+            return fail("count must be a whole number from 1 to " + std::to_string(kMostScriptPasses));
         step.count = static_cast<long>(value);
-        if (!ParseInteger(fields[1], -1000000, 1000000, value)) return fail("x must be a whole number");
+        // Any 32-bit position: the game confines the pointer itself.
+        if (!ParseInteger(fields[1], INT32_MIN, INT32_MAX, value)) return fail("x must be a 32-bit whole number");
         step.x = static_cast<int>(value);
-        if (!ParseInteger(fields[2], -1000000, 1000000, value)) return fail("y must be a whole number");
+        if (!ParseInteger(fields[2], INT32_MIN, INT32_MAX, value)) return fail("y must be a 32-bit whole number");
         step.y = static_cast<int>(value);
         if (!ParseInteger(fields[3], 0, 7, value)) return fail("buttons must be 0..7 (1 left, 2 right, 4 middle)");
         step.buttons = static_cast<int>(value);
@@ -71,7 +73,8 @@ ParsedScript ParseReplayScript(const std::string& text) {
             step.escape = true;
         }
         result.totalFrames += step.count;
-        if (result.totalFrames > kMaxFrames) return fail("too many frames");
+        if (result.totalFrames > kMostScriptPasses)
+            return fail("too many passes: a script holds at most " + std::to_string(kMostScriptPasses));
         result.steps.push_back(step);
     }
     return result;

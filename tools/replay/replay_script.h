@@ -8,8 +8,16 @@
 //     random <outputs of the generator drawn before it>
 //     held <buttons down in the pass before it>
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// The most passes a script may hold in all: about 46 hours of play at 60 passes a second, and
+// a couple of minutes to replay without pictures.
+inline constexpr long long kMostScriptPasses = 10000000;
+// The largest script file read (so that /dev/zero as a script is refused, not read for ever):
+// millions of lines, more than any recording of a real game.
+inline constexpr std::size_t kMostScriptBytes = std::size_t{64} << 20;
 
 struct ScriptStep {
     long count = 1;     // passes this state holds for, >= 1
