@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils
-             imagemagick valgrind clang-14 libclang-rt-14-dev)
+             imagemagick valgrind clang-14 libclang-rt-14-dev
+             desktop-file-utils appstream dpkg-dev file man-db)
 fi
 
 missing=()
