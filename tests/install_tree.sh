@@ -72,9 +72,9 @@ help=$(env -u XDG_DATA_HOME HOME="$dir/home" "$game" --help)
 grep -q "mode                installed" <<<"$help" || fail "--help does not say installed mode"
 grep -qF "$dir/home/.local/share/stonestomp/Data/" <<<"$help" || fail "--help does not say where Data/ is"
 
-# XDG_DATA_HOME, when set, instead of HOME.
+# XDG_DATA_HOME, when set, instead of HOME; started from the root folder this time.
 mkdir "$dir/home2"
-run_game HOME="$dir/home2" XDG_DATA_HOME="$dir/xdg" "$game"
+(cd / && run_game HOME="$dir/home2" XDG_DATA_HOME="$dir/xdg" "$game")
 check_data "$dir/xdg/stonestomp" "XDG_DATA_HOME"
 [[ -z "$(ls -A "$dir/home2")" ]] || fail "HOME was written with XDG_DATA_HOME set"
 
