@@ -4,7 +4,6 @@
 #include <filesystem>
 #include "app/options.h"
 #include "app/start_game.h"
-#include "game_build.h"
 #include "platform/asset_folder.h"
 #include "platform/system_folders.h"
 #include "tests/support/temp_dir.h"
