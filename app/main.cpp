@@ -1,4 +1,4 @@
-// The program's entry point: runs the game from the game folder (the working directory).
-#include "app/run_game.h"
+// The program's entry point: the command line chooses the folders, then the game runs.
+#include "app/start_game.h"
 
-int main() { return RunGame(); }
+int main(int argc, char** argv) { return StartGame(argc, argv); }

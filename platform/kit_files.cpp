@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <strings.h>
 #include "platform/file_open.h"
+#include "platform/asset_folder.h"
 #include "platform/kit_internal.h"
 
 // The game's file names come from a case-blind file system: "image/18_tg_Frame.bmp" must find
@@ -9,7 +10,7 @@
 std::string ResolveFileName(const char* fileName) {
     namespace fs = std::filesystem;
     if (fileName == nullptr) return {};
-    const std::string written = fileName;
+    const std::string written = InAssetFolder(fileName);
     std::error_code error;
     if (written.empty() || fs::exists(written, error)) return written;
 

@@ -2,10 +2,12 @@
 # Installs the Debian packages a build needs (and, with --tests, those the tests need) if missing.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
+# dpkg-dev and file: cpack -G DEB finds the runtime packages the game needs with them.
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils
-             imagemagick valgrind clang-14 libclang-rt-14-dev)
+             imagemagick valgrind clang-14 libclang-rt-14-dev
+             desktop-file-utils appstream man-db)
 fi
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the game's pictures (game/image) and sounds (game/sound) from the generator in
-# tools/art, and review sheets in tools/out. Installs the Debian packages it needs if missing.
-# Usage: tools/make_assets.sh [images|sounds]
+# Makes the game's pictures (game/image), sounds (game/sound) and icons (package/icons) from the
+# generator in tools/art, and review sheets in tools/out. Installs the Debian packages it needs if missing.
+# Usage: tools/make_assets.sh [images|sounds|icons]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

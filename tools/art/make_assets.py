@@ -1,4 +1,4 @@
-"""Makes all of the game's pictures and sounds: python3 make_assets.py [images|sounds]."""
+"""Makes all of the game's pictures, sounds and icons: python3 make_assets.py [images|sounds|icons]."""
 import os
 import sys
 import time
@@ -8,7 +8,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def main():
-    what = sys.argv[1:] or ["images", "sounds"]
+    what = sys.argv[1:] or ["images", "sounds", "icons"]
     sys.path.insert(0, HERE)
     if "images" in what:
         import make_images
@@ -20,6 +20,11 @@ def main():
         t = time.time()
         make_sounds.main(ROOT)
         print("sounds: %.1f s" % (time.time() - t))
+    if "icons" in what:
+        import art_icon
+        t = time.time()
+        art_icon.main(ROOT)
+        print("icons: %.1f s" % (time.time() - t))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,23 @@
+// The command line: the options the game takes, read into one plain record.
+#pragma once
+#include <string>
+#include <vector>
+
+// What the command line asked for. No options: the game runs as it always has.
+struct Options {
+    bool help = false;     // --help: print the options, keys, mode and folders, then stop
+    bool version = false;  // --version: print the version, then stop
+    std::string dataDir;   // --data-dir DIR: keep Data/ in DIR/Data/; "" keeps the mode's own
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // one line saying what is wrong; "" when the command line is usable
+};
+
+// Reads the arguments after the program's name. "--name VALUE" and "--name=VALUE" both work;
+// a later option of the same name replaces an earlier one.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// The options for --help, one line each, in the order of the option table.
+std::string OptionsHelp();

@@ -1,0 +1,193 @@
+// The command line and the choice of folders: options, exit statuses, modes, private folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include "app/options.h"
+#include "app/start_game.h"
+#include "platform/asset_folder.h"
+#include "platform/system_folders.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A machine with the game installed under /opt/ss and a player whose home is /home/p.
+FolderFacts Installed() {
+    FolderFacts facts;
+    facts.workingFolder = "/home/p/work";
+    facts.installedData = "/opt/ss/share/stonestomp";
+    facts.installedDataFound = true;
+    facts.home = "/home/p";
+    return facts;
+}
+
+FolderFacts Portable() {
+    FolderFacts facts = Installed();
+    facts.workingFolder = "/games/stonestomp";
+    facts.gameFilesHere = true;
+    return facts;
+}
+}  // namespace
+
+TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
+    struct Case {
+        std::vector<std::string> args;
+        bool run;
+        int status;
+        std::string firstOut, firstErr;
+    };
+    const std::string hint = "Try 'stonestomp --help' for the options.";
+    const Case cases[] = {
+        {{}, true, 0, "", ""},
+        {{"--version"}, false, 0, "stonestomp " STONESTOMP_VERSION, ""},
+        {{"--help"}, false, 0, "Usage: stonestomp [OPTION]...", ""},
+        {{"-h"}, false, 0, "Usage: stonestomp [OPTION]...", ""},
+        {{"--version", "--help"}, false, 0, "Usage: stonestomp [OPTION]...", ""},
+        {{"--data-dir", "saves"}, true, 0, "", ""},
+        {{"--data-dir=saves"}, true, 0, "", ""},
+        {{"--bogus"}, false, 2, "", "stonestomp: unknown option '--bogus'"},
+        {{"--bogus=1"}, false, 2, "", "stonestomp: unknown option '--bogus'"},
+        {{"-x"}, false, 2, "", "stonestomp: unknown option '-x'"},
+        {{"-"}, false, 2, "", "stonestomp: unexpected argument '-'"},
+        {{"game"}, false, 2, "", "stonestomp: unexpected argument 'game'"},
+        {{""}, false, 2, "", "stonestomp: unexpected argument ''"},
+        {{"--data-dir"}, false, 2, "", "stonestomp: option '--data-dir' needs a value (DIR)"},
+        {{"--data-dir="}, false, 2, "", "stonestomp: option '--data-dir' needs a folder name"},
+        {{"--version=2"}, false, 2, "", "stonestomp: option '--version' takes no value"},
+        // A bad option anywhere wins over --help: nothing half-understood is acted on.
+        {{"--help", "--bogus"}, false, 2, "", "stonestomp: unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += "[" + a + "]";
+        const StartDecision d = DecideStart(c.args, Portable());
+        EXPECT_EQ(d.run, c.run) << line;
+        EXPECT_EQ(d.exitStatus, c.status) << line;
+        EXPECT_EQ(FirstLine(d.out), c.firstOut) << line;
+        EXPECT_EQ(FirstLine(d.err), c.firstErr) << line;
+        if (c.status == 2) {
+            EXPECT_NE(d.err.find("\n" + hint + "\n"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(GameStart, LaterOptionsReplaceEarlierOnes) {
+    const ParsedOptions parsed = ParseOptions({"--data-dir", "a", "--data-dir=b"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.dataDir, "b");
+    // The value after --data-dir is taken as it stands, even when it looks like an option.
+    EXPECT_EQ(ParseOptions({"--data-dir", "--help"}).options.dataDir, "--help");
+    EXPECT_FALSE(ParseOptions({"--data-dir", "--help"}).options.help);
+}
+
+TEST(GameStart, HelpListsEveryOptionAndKeyAndTheFolders) {
+    const StartDecision d = DecideStart({"--help"}, Installed());
+    for (const char* word : {"--help", "--version", "--data-dir DIR", "right button", "left button",
+                             "middle button", "Escape", "STONESTOMP_RECORD", "XDG_DATA_HOME"}) {
+        EXPECT_NE(d.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_NE(d.out.find("mode                installed"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("/opt/ss/share/stonestomp/image/"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("/home/p/.local/share/stonestomp/Data/ (made if missing)"), std::string::npos) << d.out;
+
+    const StartDecision portable = DecideStart({"--help"}, Portable());
+    EXPECT_NE(portable.out.find("mode                portable"), std::string::npos) << portable.out;
+    EXPECT_NE(portable.out.find("/games/stonestomp/Data/ (kept only if that folder exists)"), std::string::npos)
+        << portable.out;
+}
+
+TEST(GameStart, FoldersForEachMode) {
+    struct Case {
+        const char* name;
+        FolderFacts facts;
+        std::string dataDir;
+        FolderMode mode;
+        std::string assets, saves;  // "" for the working folder
+        bool make;
+    };
+    FolderFacts xdg = Installed();
+    xdg.dataHome = "/xdg/data";
+    FolderFacts relativeXdg = Installed();
+    relativeXdg.dataHome = "xdg/data";  // ignored: only absolute XDG folders count
+    FolderFacts both = Portable();
+    both.installedDataFound = false;
+    const Case cases[] = {
+        {"portable as always", Portable(), "", FolderMode::Portable, "", "", false},
+        {"portable, saves elsewhere", Portable(), "../saves", FolderMode::Portable, "/games/stonestomp",
+         "/games/saves", true},
+        {"portable without an installed copy", both, "", FolderMode::Portable, "", "", false},
+        {"installed, HOME", Installed(), "", FolderMode::Installed, "/opt/ss/share/stonestomp",
+         "/home/p/.local/share/stonestomp", true},
+        {"installed, XDG_DATA_HOME", xdg, "", FolderMode::Installed, "/opt/ss/share/stonestomp",
+         "/xdg/data/stonestomp", true},
+        {"installed, relative XDG_DATA_HOME", relativeXdg, "", FolderMode::Installed,
+         "/opt/ss/share/stonestomp", "/home/p/.local/share/stonestomp", true},
+        {"installed, relative --data-dir", Installed(), "s", FolderMode::Installed,
+         "/opt/ss/share/stonestomp", "/home/p/work/s", true},
+        {"installed, absolute --data-dir", Installed(), "/tmp/s/", FolderMode::Installed,
+         "/opt/ss/share/stonestomp", "/tmp/s/", true},
+    };
+    for (const Case& c : cases) {
+        const FolderPlan plan = PlanFolders(c.facts, c.dataDir);
+        EXPECT_EQ(plan.error, "") << c.name;
+        EXPECT_EQ(plan.mode, c.mode) << c.name;
+        EXPECT_EQ(plan.assetFolder, c.assets) << c.name;
+        EXPECT_EQ(plan.saveFolder, c.saves) << c.name;
+        EXPECT_EQ(plan.makeSaveFolder, c.make) << c.name;
+    }
+}
+
+TEST(GameStart, NowhereToRunIsSaidAndNothingRuns) {
+    FolderFacts none = Installed();
+    none.installedDataFound = false;
+    StartDecision d = DecideStart({}, none);
+    EXPECT_FALSE(d.run);
+    EXPECT_EQ(d.exitStatus, 1);
+    EXPECT_EQ(FirstLine(d.err), "stonestomp: no game files: start it in a folder that holds image/ and sound/, "
+                                "or install it (looked in /opt/ss/share/stonestomp)");
+
+    FolderFacts homeless = Installed();
+    homeless.home = "";
+    d = DecideStart({}, homeless);
+    EXPECT_EQ(d.exitStatus, 1);
+    EXPECT_NE(d.err.find("use --data-dir DIR"), std::string::npos) << d.err;
+    // ... which is the way out.
+    EXPECT_TRUE(DecideStart({"--data-dir", "/tmp/s"}, homeless).run);
+    // --help still helps, and says why the game would not run.
+    d = DecideStart({"--help"}, none);
+    EXPECT_EQ(d.exitStatus, 0);
+    EXPECT_NE(d.out.find("mode                none: no game files"), std::string::npos) << d.out;
+}
+
+TEST(GameStart, PrivateFoldersAreMadeForTheOwnerOnly) {
+    TempWorkDir dir(false);
+    const fs::path deep = dir.path() / "a" / "b" / "Data";
+    fs::create_directory(dir.path() / "a");
+    fs::permissions(dir.path() / "a", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(MakePrivateFolders(deep.string()), "");
+    EXPECT_TRUE(fs::is_directory(deep));
+    for (const fs::path& made : {dir.path() / "a" / "b", deep}) {
+        struct stat info {};
+        ASSERT_EQ(stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    // A folder that was there keeps its rights.
+    EXPECT_EQ(fs::status(dir.path() / "a").permissions() & fs::perms::group_read, fs::perms::group_read);
+    EXPECT_EQ(MakePrivateFolders(deep.string()), "") << "making it again changes nothing";
+
+    WriteBytes(dir.path() / "file", {1});
+    EXPECT_EQ(MakePrivateFolders((dir.path() / "file" / "Data").string()), (dir.path() / "file").string() + " is not a folder");
+}
+
+TEST(GameStart, AssetFolderGoesBeforeRelativeNamesOnly) {
+    EXPECT_EQ(InAssetFolder("image/a.bmp"), "image/a.bmp");
+    SetAssetFolder("/opt/ss/share/stonestomp");
+    EXPECT_EQ(InAssetFolder("image/a.bmp"), "/opt/ss/share/stonestomp/image/a.bmp");
+    EXPECT_EQ(InAssetFolder("/abs/a.wav"), "/abs/a.wav");
+    EXPECT_EQ(InAssetFolder(""), "");
+    EXPECT_EQ(InAssetFolder(nullptr), "");
+    SetAssetFolder("");
+    EXPECT_EQ(InAssetFolder("sound/a.wav"), "sound/a.wav");
+}
