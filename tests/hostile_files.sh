@@ -13,7 +13,6 @@ trap 'rm -rf "$root"' EXIT
 game=$root/game outside=$root/outside
 limit=${HOSTILE_TIMEOUT:-300}
 
-final=194708       # the distance full_game.txt reaches, beating a stored best of 1000
 le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
 le16() { printf "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
 number() { od -An -tu4 "$1" | tr -d ' '; }
@@ -104,6 +103,14 @@ snapshot() {
     (cd "$root" && find . -mindepth 1 -path ./game -prune -o -path ./stderr -prune -o -printf '%p %y %s %T@\n' | sort
      find outside -type f -exec sha256sum {} + | sort)
 }
+
+# The distance full_game.txt reaches, from a game in order: a stored best of 1000 is beaten by it.
+mkdir -p "$game/Data"
+cp -r "$source/game/image" "$source/game/sound" "$game/"
+le32 1000 > "$game/Data/Score.dat"
+(cd "$game" && timeout -s KILL "$limit" "$replay" "$script")
+final=$(number "$game/Data/Score.dat")
+(( final > 1000 )) || { echo "the reference game set no new best ($final)"; exit 1; }
 
 failed=0
 for name in "${cases[@]}"; do
