@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include "app/run_game.h"
-#include "installed_layout.h"
 #include "platform/asset_folder.h"
 #include "platform/system_folders.h"
 
