@@ -5,7 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-// Called by the window kit's GetMousePosition every frame (UpdateAim, the title's cursor).
+// Called by the window host's input snapshot, once per pass.
 bool QueryX11Pointer(SDL_Window* window, int* x, int* y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
