@@ -1,5 +1,5 @@
 // The pointer position straight from the X server: SDL clamps its own to the window's edge.
-#include "platform/kit_internal.h"
+#include "platform/host.h"
 
 #ifdef STONESTOMP_HAVE_X11
 #include <SDL_syswm.h>
