@@ -25,17 +25,18 @@ game_folder() {
 score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }
 
 # One burst of about a third of a second: the pointer jumps every 4 ms to a random spot on the
-# screen, often outside the window, while buttons go down and up. Middle presses (dashes) only in
+# screen, often outside the window, while buttons go down and up (down more often than not:
+# charging fists costs HP, so the game ends sooner). Middle presses (dashes) only in
 # the game that asks for them; xdotool's buttons: 1 left, 2 middle, 3 right.
 burst() {  # window left, window top, dash: 0 or 1
   local left=$1 top=$2 dash=$3 args=() i
   for ((i = 0; i < 80; i++)); do
     args+=(mousemove $((left + RANDOM % 760 - 60)) $((top + RANDOM % 560 - 40)) sleep 0.004)
     case $((RANDOM % 24)) in
-      0) args+=(mousedown 1) ;;
-      1|2) args+=(mouseup 1) ;;
-      3) args+=(mousedown 3) ;;
-      4|5) args+=(mouseup 3) ;;
+      0|1) args+=(mousedown 1) ;;
+      2) args+=(mouseup 1) ;;
+      3|4) args+=(mousedown 3) ;;
+      5) args+=(mouseup 3) ;;
       6) ((dash)) && args+=(mousedown 2) ;;
       7) args+=(mouseup 2) ;;
     esac
