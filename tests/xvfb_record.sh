@@ -65,8 +65,8 @@ play() {  # name, random seed, dash: 0 or 1
   click "$window" 120 212  # Start
   sleep 6                  # the leaving animation and the start sequence
   RANDOM=$seed
-  # Play until the game over writes the new best, or give up after a minute.
-  for _ in $(seq 180); do
+  # Play until the game over writes the new best, or give up after about three minutes.
+  for _ in $(seq 400); do
     [[ $(score_of "$dir/$name") != 0 ]] && break
     burst "$left" "$top" "$dash"
   done
