@@ -84,10 +84,11 @@ int StartWindow(const WindowSettings& settings) {
     if (window == nullptr) return FailStart(std::string("the window could not be made: ") + SDL_GetError());
     windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (windowRenderer == nullptr) return FailStart(std::string("no window renderer: ") + SDL_GetError());
-    shown = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kBackBufferWidth, kBackBufferHeight);
+    // The back buffer's ARGB words taken as RGB888 (the same layout, the top byte unused): the
+    // screen has no use for its alpha, and the copy to the window is then a plain one.
+    shown = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kBackBufferWidth,
+                              kBackBufferHeight);
     if (shown == nullptr) return FailStart(std::string("no texture for the picture: ") + SDL_GetError());
-    // The picture is copied as it is: its alpha channel means nothing on screen.
     SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
     scaled = !settings.windowed || settings.scale != 1.0;
     if (scaled) SDL_RenderSetLogicalSize(windowRenderer, kBackBufferWidth, kBackBufferHeight);

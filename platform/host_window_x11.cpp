@@ -1,11 +1,11 @@
 // The pointer position straight from the X server: SDL clamps its own to the window's edge.
-#include "platform/kit_internal.h"
+#include "platform/host.h"
 
 #ifdef STONESTOMP_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-// Called by the window kit's GetMousePosition every frame (UpdateAim, the title's cursor).
+// Called by the window host's input snapshot, once per pass.
 bool QueryX11Pointer(SDL_Window* window, int* x, int* y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -26,10 +26,6 @@ struct KitCore {
 KitCore& Core();
 // The reason PlatformError gives for a failed start.
 void SetPlatformError(const std::string& reason);
-// host_window_x11.cpp: the pointer read from the X server, in window pixels and not clamped to
-// the window; false where the window is not an X11 one (dummy, Wayland) or the pointer is on
-// another screen.
-bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
 
 // kit_back_buffer.cpp, called by PlatformInit and PlatformEnd: the back buffer and its renderer.
 // CreateBackBuffer makes none when drawPixels is off, and gives false (with the reason set) when

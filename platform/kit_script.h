@@ -1,9 +1,11 @@
-// Control of the scripted kit: a window-less kit with a virtual clock, a scripted mouse and
-// Escape key, a record of the sounds, music and draw calls, and pixels drawn headless.
+// Choosing the kit's host, and control of the scripted host: no window, a virtual clock, a
+// scripted mouse and Escape key, a record of the sounds, music and draw calls, and the back
+// buffer's pixels to read.
 //
 // Tests and the replay tool call UseScriptedKit before PlatformInit (normally before RunGame);
-// from then on the kit operations of kit.h run here instead of in a window. UseWindowKit goes
-// back to the real window for the next PlatformInit.
+// from then on the kit's clock, input, messages and presenting come from the scripted host
+// instead of a window, while drawing, pictures and sounds stay the same code (platform/host.h).
+// UseWindowKit goes back to the real window for the next PlatformInit.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -57,7 +59,8 @@ struct DrawCall {
 // The draw calls since the last ClearScreen (when recordDrawCalls is on).
 const std::vector<DrawCall>& ScriptDrawCalls();
 
-// The back buffer as drawn so far (0xAARRGGBB); 0 outside it or without drawPixels.
+// The back buffer as drawn so far (0xAARRGGBB), whichever host runs; after PlatformEnd the last
+// run's picture. 0 outside it or without drawPixels.
 std::uint32_t ScriptPixel(int x, int y);
 // Copies the back buffer as drawn so far: 640*480 ARGB words, row by row.
 std::vector<std::uint32_t> ScriptBackBuffer();

@@ -1,6 +1,6 @@
 // The kit's own drawing straight into the software renderer's surface gives the very pixels SDL
 // gives: random drawings are made once through SDL alone (STONESTOMP_SDL_DRAWING=1) and once
-// with the kit's direct paths, on the headless ARGB surface and on a window's RGB surface. And
+// with the kit's direct paths, in the scripted host and in the window host. And
 // the kit's own reading of plain BMP files gives the pixels SDL_LoadBMP gives.
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -183,9 +183,9 @@ TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
     }
 }
 
-// Turned copies among the other drawings come out the same on the window's RGB surface as on
-// the headless ARGB one (whose pixels the kit's drawing tests check one by one).
-TEST(KitDirectDrawTurned, SameColoursOnBothSurfaces) {
+// Turned copies among the other drawings come out the same in the window host as in the
+// scripted one (whose pixels the kit's drawing tests check one by one).
+TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const Drawing headless = Draw(false, true, seed, 300, true, false);
         const Drawing window = Draw(true, true, seed, 300, true, false);
@@ -204,7 +204,7 @@ TEST(KitDirectDrawTurned, SameColoursOnBothSurfaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, KitDirectDraw, ::testing::Values(false, true),
-                         [](const auto& param) { return std::string(param.param ? "WindowRgb" : "HeadlessArgb"); });
+                         [](const auto& param) { return std::string(param.param ? "WindowHost" : "ScriptedHost"); });
 
 // The pixels a picture file gives through SDL_LoadBMP, keyed as the kit keys them.
 std::vector<std::uint32_t> SdlKeyedPixels(const std::string& path, int* width, int* height) {

@@ -1,5 +1,6 @@
-// The window kit under SDL's dummy video and audio drivers: sound channels, music failures,
-// window messages, the watch mode's scripted input, and refusing to start without a display.
+// The window host under SDL's dummy video and audio drivers: sound channels, music failures,
+// window messages, the pointer read once per pass, the watch mode's scripted input, and
+// refusing to start without a display.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -15,16 +15,8 @@ trap cleanup EXIT
 [[ -n "${KEEP_SHOTS:-}" ]] && trap 'cp "$dir"/*.png "$KEEP_SHOTS"/; cleanup' EXIT
 convert=/usr/bin/convert
 
-# A free display number.
-display=""
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$source/tests/support/xvfb.bash"
+start_xvfb 90 140
 
 mkdir "$dir/game" "$dir/replay"
 cp -r "$source/game/image" "$source/game/sound" "$dir/game/"

@@ -12,16 +12,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-display=""
-for n in $(seq 191 240); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$source/tests/support/xvfb.bash"
+start_xvfb 191 240
 
 mkdir -p "$dir/game/Data"
 cp -r "$source/game/image" "$source/game/sound" "$dir/game/"

@@ -13,16 +13,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-display=""
-for n in $(seq 141 190); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$source/tests/support/xvfb.bash"
+start_xvfb 141 190
 
 # A game folder whose score file holds a best of 0.
 game_folder() {
@@ -33,17 +25,18 @@ game_folder() {
 score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }
 
 # One burst of about a third of a second: the pointer jumps every 4 ms to a random spot on the
-# screen, often outside the window, while buttons go down and up. Middle presses (dashes) only in
+# screen, often outside the window, while buttons go down and up (down more often than not:
+# charging fists costs HP, so the game ends sooner). Middle presses (dashes) only in
 # the game that asks for them; xdotool's buttons: 1 left, 2 middle, 3 right.
 burst() {  # window left, window top, dash: 0 or 1
   local left=$1 top=$2 dash=$3 args=() i
   for ((i = 0; i < 80; i++)); do
     args+=(mousemove $((left + RANDOM % 760 - 60)) $((top + RANDOM % 560 - 40)) sleep 0.004)
     case $((RANDOM % 24)) in
-      0) args+=(mousedown 1) ;;
-      1|2) args+=(mouseup 1) ;;
-      3) args+=(mousedown 3) ;;
-      4|5) args+=(mouseup 3) ;;
+      0|1) args+=(mousedown 1) ;;
+      2) args+=(mouseup 1) ;;
+      3|4) args+=(mousedown 3) ;;
+      5) args+=(mouseup 3) ;;
       6) ((dash)) && args+=(mousedown 2) ;;
       7) args+=(mouseup 2) ;;
     esac
@@ -72,8 +65,8 @@ play() {  # name, random seed, dash: 0 or 1
   click "$window" 120 212  # Start
   sleep 6                  # the leaving animation and the start sequence
   RANDOM=$seed
-  # Play until the game over writes the new best, or give up after a minute.
-  for _ in $(seq 180); do
+  # Play until the game over writes the new best, or give up after about three minutes.
+  for _ in $(seq 400); do
     [[ $(score_of "$dir/$name") != 0 ]] && break
     burst "$left" "$top" "$dash"
   done
