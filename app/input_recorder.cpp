@@ -17,7 +17,7 @@ void WritePending(InputRecorder& r) {
 
 bool OpenInputRecorder(InputRecorder& recorder, const char* path) {
     recorder = InputRecorder{};
-    recorder.file = std::fopen(path, "w");
+    recorder.file = std::fopen(path, "wb");  // binary: \n line ends on every system
     if (recorder.file == nullptr) return false;
     std::fputs("# StoneStomp input: <passes> <mouse x> <mouse y> <buttons: 1 left, 2 right, 4 middle> [esc]\n",
                recorder.file);

@@ -19,9 +19,9 @@ struct KitCore {
 KitCore& Core();
 // The reason PlatformError gives for a failed start.
 void SetPlatformError(const std::string& reason);
-// The pointer read from the X server, in window pixels and not clamped to the window; false
-// where the window is not an X11 one (dummy, Wayland) or the pointer is on another screen.
-bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
+// The pointer read from the desktop (the X server, or Windows), in window pixels and not clamped
+// to the window; false where the window is neither (dummy, Wayland) or the pointer cannot be read.
+bool QueryDesktopPointer(SDL_Window* window, int* x, int* y);
 
 // The file as written if it exists, else the one in its folder whose name matches without regard
 // to letter case, else the name as written (which then fails to load).

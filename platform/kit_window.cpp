@@ -186,13 +186,13 @@ int GetMouseButtons() {
 }
 
 // Called by UpdateAim and the title every frame before they confine the cursor; it must see
-// the pointer outside the window, so X11 is asked directly where it can be.
+// the pointer outside the window, so the desktop (X11, Windows) is asked directly where it can be.
 void GetMousePosition(int* x, int* y) {
     int px = 0, py = 0;
     if (core.scriptedInput) {
         ScriptedMousePosition(&px, &py);
     } else if (core.running) {
-        if (!QueryX11Pointer(window, &px, &py)) {
+        if (!QueryDesktopPointer(window, &px, &py)) {
             SDL_PumpEvents();
             SDL_GetMouseState(&px, &py);
         }

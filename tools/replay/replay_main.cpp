@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "platform/kit_std_streams.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
 
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
     }
     if (shotDir != nullptr) options.shotDir = shotDir;
     if (tracePath != nullptr) {
-        options.trace = std::strcmp(tracePath, "-") == 0 ? stdout : std::fopen(tracePath, "w");
+        // Binary, so a trace has the same bytes on every system.
+        const bool toStdout = std::strcmp(tracePath, "-") == 0;
+        if (toStdout) SetStdoutBinary();
+        options.trace = toStdout ? stdout : std::fopen(tracePath, "wb");
         if (options.trace == nullptr) {
             std::fprintf(stderr, "stonestomp-replay: cannot write %s\n", tracePath);
             return 2;
