@@ -32,9 +32,35 @@ if(TARGET stonestomp-replay)
 endif()
 
 # SDL2.dll and SDL2_mixer.dll beside the executables, so they run from the build folder too.
-find_file(STONESTOMP_SDL2_DLL SDL2.dll PATH_SUFFIXES bin REQUIRED)
-find_file(STONESTOMP_MIXER_DLL SDL2_mixer.dll PATH_SUFFIXES bin REQUIRED)
+find_file(STONESTOMP_SDL2_DLL SDL2.dll PATH_SUFFIXES bin REQUIRED NO_CACHE)
+find_file(STONESTOMP_MIXER_DLL SDL2_mixer.dll PATH_SUFFIXES bin REQUIRED NO_CACHE)
 add_custom_target(stonestomp_dlls ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STONESTOMP_SDL2_DLL} ${STONESTOMP_MIXER_DLL}
           ${CMAKE_BINARY_DIR}/windows/)
+
+# The distributable: `cpack -G ZIP` in the build folder makes StoneStomp-<version>-windows-x64.zip
+# holding the executables, the DLLs, the game folder's pictures and sounds, an empty Data\, a
+# how-to-play text and SDL's licences.
+install(TARGETS stonestomp RUNTIME DESTINATION .)
+if(TARGET stonestomp-replay)
+  install(TARGETS stonestomp-replay RUNTIME DESTINATION .)
+endif()
+install(FILES ${STONESTOMP_SDL2_DLL} ${STONESTOMP_MIXER_DLL} DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/game/image ${CMAKE_SOURCE_DIR}/game/sound DESTINATION .)
+install(DIRECTORY DESTINATION Data)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/how-to-play-windows.txt ${CMAKE_BINARY_DIR}/HOW-TO-PLAY.txt @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/HOW-TO-PLAY.txt DESTINATION .)
+get_filename_component(sdl_prefix ${STONESTOMP_SDL2_DLL} DIRECTORY)
+get_filename_component(sdl_prefix ${sdl_prefix} DIRECTORY)
+install(FILES ${sdl_prefix}/share/licenses/SDL2/LICENSE.txt DESTINATION licenses RENAME SDL2.txt)
+install(FILES ${sdl_prefix}/share/licenses/SDL2_mixer/LICENSE.txt DESTINATION licenses RENAME SDL2_mixer.txt)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME StoneStomp)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME StoneStomp-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)  # the debugging information stays in the build folder's copies
+include(CPack)
