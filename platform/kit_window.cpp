@@ -20,6 +20,10 @@ bool logicalSize = false;  // the back buffer is scaled to the window (magnified
 bool active = true;        // the window has the focus, or never had a focus event
 bool closed = false;
 Uint64 lastPresent = 0;    // performance counter at the previous present, 0 before the first
+// Where the pointer was last read or put, in back buffer pixels. A warp to where it already
+// stands is skipped: under Wine a warp every frame hides the real pointer from GetCursorPos.
+bool pointerKnown = false;
+int pointerX = 0, pointerY = 0;
 
 // The window shows a new picture at most once per refresh, as a display synchronised present
 // does. The frame step alone tops up only every other frame (its stamp is taken before its
@@ -92,6 +96,7 @@ int StartWindowKit() {
     active = true;
     closed = false;
     lastPresent = 0;
+    pointerKnown = false;
     return 0;
 }
 
@@ -202,6 +207,9 @@ void GetMousePosition(int* x, int* y) {
             px = static_cast<int>(lx);
             py = static_cast<int>(ly);
         }
+        pointerKnown = true;
+        pointerX = px;
+        pointerY = py;
     }
     if (x != nullptr) *x = px;
     if (y != nullptr) *y = py;
@@ -215,7 +223,10 @@ void SetMousePosition(int x, int y) {
         ScriptedMoveMouse(x, y);
         return;
     }
-    if (!core.running) return;
+    if (!core.running || (pointerKnown && x == pointerX && y == pointerY)) return;
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
     int wx = x, wy = y;
     if (logicalSize) SDL_RenderLogicalToWindow(core.renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
     SDL_WarpMouseInWindow(window, wx, wy);
