@@ -26,7 +26,7 @@ convert "$dir/frame-000030.bmp" "$dir/want_title.png"
 convert "$dir/frame-000430.bmp" "$dir/want_battle.png"
 
 fresh_windows_game "$dir/game"
-(cd "$dir/game" && SDL_AUDIODRIVER=dummy STONESTOMP_RECORD=played.txt exec timeout -k 5 120 wine ./stonestomp.exe) &
+(cd "$dir/game" && STONESTOMP_RECORD=played.txt exec timeout -k 5 120 wine ./stonestomp.exe) &
 game_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^StoneStomp$' | head -n1 || true)
 [[ -n $window ]] || fail "no window with the caption StoneStomp"
