@@ -1,13 +1,17 @@
 // Start-up, the frame loop with its scene switches, and shutdown.
 #include "app/run_game.h"
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include "app/best_run.h"
 #include "app/input_recorder.h"
 #include "app/input_state.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
 #include "platform/kit.h"
+#include "save/best_run_file.h"
 #include "save/key_config.h"
 #include "title/title_draw.h"
 #include "title/title_scene.h"
@@ -32,11 +36,23 @@ std::unique_ptr<TitleScene> NewTitle() {
     return title;
 }
 
-std::unique_ptr<BattleScene> NewBattle() {
+// Saves the run of the game that has just set a new best, before the best itself is stored.
+void SaveBestRun(void* context, std::uint32_t distance) {
+    char date[16] = "unknown";
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* utc = std::gmtime(&now)) std::strftime(date, sizeof date, "%Y-%m-%d", utc);
+    // A run that cannot be written is passed over like a score that cannot: the game goes on.
+    WriteBestRunFile(FormatBestRun(*static_cast<const BestRun*>(context), distance, STONESTOMP_VERSION, date));
+}
+
+std::unique_ptr<BattleScene> NewBattle(BestRun& run) {
     auto battle = std::make_unique<BattleScene>();
     LoadBattleScene(*battle);
+    battle->newBest = NewBestHook{SaveBestRun, &run};
     return battle;
 }
+
+int Buttons(const InputState& input) { return input.mouseLeft | input.mouseRight | input.mouseMiddle; }
 }  // namespace
 
 bool ApplyStartupSettings() {
@@ -62,6 +78,13 @@ int RunGame(const RunHooks& hooks) {
         return 1;
     }
     LoadKeyConfig(*input);
+    // A replay of a best run starts where its game began.
+    SkipRandom(hooks.randomDraws);
+    input->mouseLeft = hooks.heldButtons & 1;
+    input->mouseRight = hooks.heldButtons & 2;
+    input->mouseMiddle = hooks.heldButtons & 4;
+    BestRun run;
+    StartBestRun(run, RandomDrawCount(), Buttons(*input));
     std::unique_ptr<TitleScene> title = NewTitle();
     std::unique_ptr<BattleScene> battle;
 
@@ -75,6 +98,9 @@ int RunGame(const RunHooks& hooks) {
         if (hooks.beforePass != nullptr) hooks.beforePass(hooks.context, pass);
         RecordPassStart(recorder);
         if (FrameStep(*input) == -1) quit = true;
+        int x = 0, y = 0;
+        GetMousePosition(&x, &y);
+        AddBestRunPass(run, x, y, Buttons(*input));
 
         if (input->sceneMode == SceneMode::Title) {
             UpdateTitle(*title, *input);
@@ -85,7 +111,7 @@ int RunGame(const RunHooks& hooks) {
                 FreeAllImages(0);
                 FreeAllSounds(0);
                 title.reset();
-                battle = NewBattle();
+                battle = NewBattle(run);
                 input->sceneMode = SceneMode::Battle;
             }
         } else {
@@ -98,6 +124,7 @@ int RunGame(const RunHooks& hooks) {
                 battle.reset();
                 title = NewTitle();
                 input->sceneMode = SceneMode::Title;
+                StartBestRun(run, RandomDrawCount(), Buttons(*input));
             }
         }
 

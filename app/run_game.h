@@ -14,6 +14,9 @@ struct RunHooks {
     // Exactly one of title and battle is non-null.
     void (*afterPass)(void* context, long pass, const InputState& input, const TitleScene* title,
                       const BattleScene* battle) = nullptr;
+    // Where a best run's game began: generator outputs to skip, buttons down before the first pass.
+    long long randomDraws = 0;
+    int heldButtons = 0;
 };
 
 // Fixed kit settings, in order, before any image is loaded. False when the kit could not start.

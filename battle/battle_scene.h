@@ -79,6 +79,12 @@ struct Effect {
     int sound = 0;
 };
 
+// Told of a new best just before it is stored, so the app can keep the run that set it.
+struct NewBestHook {
+    void (*call)(void* context, std::uint32_t distance) = nullptr;
+    void* context = nullptr;
+};
+
 using UnitList = std::vector<std::unique_ptr<Unit>>;
 using EffectList = std::vector<std::unique_ptr<Effect>>;
 
@@ -146,6 +152,7 @@ struct BattleScene {
     int phaseTimer = 0;
     EffectList effects;
     std::uint32_t bestScore = 0;
+    NewBestHook newBest;        // set by the app; none in tests
 };
 
 // Loads the battle's images and sounds, sets every start value and reads the best score.

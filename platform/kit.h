@@ -34,6 +34,11 @@ void PlatformEnd();
 void SeedRandom(unsigned int seed);
 // A uniform integer 0..max inclusive: floor(r * (max + 1) / 2^32) of the next 32-bit output r.
 int RandomUpTo(int max);
+// Outputs drawn since the last SeedRandom. The app notes it when a title scene starts, so a best
+// run can say where in the sequence its game began.
+long long RandomDrawCount();
+// Draws and discards this many outputs: a replay of a best run catches up with its game.
+void SkipRandom(long long count);
 
 // --- Clock and input (FrameStep, the main loop, the scenes) ---
 

@@ -12,6 +12,7 @@ constexpr std::uint32_t kLower = 0x7fffffffU;
 
 std::uint32_t words[kWords];
 int next = kWords + 1;  // past the end and unseeded: the first draw seeds with 0
+long long drawn = 0;    // outputs since the last seeding
 
 void Seed(std::uint32_t seed) {
     for (std::uint32_t& word : words) {
@@ -21,6 +22,7 @@ void Seed(std::uint32_t seed) {
         seed = 69069U * seed + 1U;
     }
     next = kWords;
+    drawn = 0;
 }
 
 std::uint32_t Twist(std::uint32_t upper, std::uint32_t lower, std::uint32_t far) {
@@ -37,6 +39,7 @@ std::uint32_t NextWord() {
         words[kWords - 1] = Twist(words[kWords - 1], words[0], words[kShift - 1]);
         next = 0;
     }
+    ++drawn;
     std::uint32_t y = words[next++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9d2c5680U;
@@ -57,4 +60,10 @@ int RandomUpTo(int max) {
     const std::uint64_t r = NextWord();
     if (max < 0) return 0;
     return static_cast<int>((r * (static_cast<std::uint64_t>(max) + 1U)) >> 32);
+}
+
+long long RandomDrawCount() { return drawn; }
+
+void SkipRandom(long long count) {
+    for (long long i = 0; i < count; ++i) NextWord();
 }

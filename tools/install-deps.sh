@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth xdotool x11-apps x11-utils
              imagemagick valgrind clang-14 libclang-rt-14-dev)
 fi
 

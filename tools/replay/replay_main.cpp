@@ -9,12 +9,14 @@
 #include "platform/kit_std_streams.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
+#include "tools/replay/replay_verify.h"
 
 namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: stonestomp-replay SCRIPT [--trace FILE|-] [--shots N,M,... --shot-dir DIR]\n"
                  "       stonestomp-replay SCRIPT --watch\n"
+                 "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
                  "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n");
     return 2;
 }
@@ -29,9 +31,24 @@ bool ParseShots(const char* list, std::set<long>& shots) {
     }
     return !shots.empty();
 }
+
+
+int Verify(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
+        std::fprintf(stderr, "%s: cannot be read\n", path);
+        return 2;
+    }
+    const VerifyResult result = VerifyBestRun(path, text.str());
+    std::fprintf(result.status == 0 ? stdout : stderr, "%s\n", result.message.c_str());
+    return result.status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--verify") == 0) return Verify(argv[2]);
     const char* scriptPath = nullptr;
     const char* tracePath = nullptr;
     const char* shotList = nullptr;

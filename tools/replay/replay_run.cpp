@@ -64,6 +64,8 @@ ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options)
     hooks.context = &replay;
     hooks.beforePass = BeforePass;
     hooks.afterPass = AfterPass;
+    hooks.randomDraws = script.randomDraws;
+    hooks.heldButtons = script.heldButtons;
     replay.result.status = RunGame(hooks);
     return replay.result;
 }

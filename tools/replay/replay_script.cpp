@@ -6,6 +6,8 @@
 
 namespace {
 constexpr long long kMaxFrames = 1LL << 40;  // far beyond any game, small enough to never overflow
+// A game draws a few thousand numbers a minute; a billion is days of play in one run.
+constexpr long long kMaxRandomDraws = 1000000000LL;
 
 bool ParseInteger(const std::string& word, long long low, long long high, long long& out) {
     if (word.empty()) return false;
@@ -38,6 +40,20 @@ ParsedScript ParseReplayScript(const std::string& text) {
         std::vector<std::string> fields;
         for (std::string w; words >> w;) fields.push_back(w);
         if (fields.empty() || fields[0][0] == '#') continue;
+        if (fields[0] == "random" || fields[0] == "held") {
+            if (!result.steps.empty()) return fail("'" + fields[0] + "' must come before the first state");
+            long long value = 0;
+            if (fields[0] == "random") {
+                if (fields.size() != 2 || !ParseInteger(fields[1], 0, kMaxRandomDraws, value))
+                    return fail("expected 'random <outputs drawn>', a whole number >= 0");
+                result.randomDraws = value;
+            } else {
+                if (fields.size() != 2 || !ParseInteger(fields[1], 0, 7, value))
+                    return fail("expected 'held <buttons 0..7>'");
+                result.heldButtons = static_cast<int>(value);
+            }
+            continue;
+        }
         if (fields.size() < 4 || fields.size() > 5)
             return fail("expected '<count> <x> <y> <buttons> [esc]'");
         ScriptStep step;

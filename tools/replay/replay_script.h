@@ -2,7 +2,11 @@
 //
 //     <count> <x> <y> <buttons> [esc]
 //
-// Blank lines and lines starting with '#' are ignored.
+// Blank lines and lines starting with '#' are ignored. Two optional lines before the first state
+// say where a game began when it was not the first of its run of the program (a best run):
+//
+//     random <outputs of the generator drawn before it>
+//     held <buttons down in the pass before it>
 #pragma once
 #include <string>
 #include <vector>
@@ -18,6 +22,8 @@ struct ScriptStep {
 struct ParsedScript {
     std::vector<ScriptStep> steps;
     long long totalFrames = 0;
+    long long randomDraws = 0;
+    int heldButtons = 0;
     int errorLine = 0;      // 1-based line of the first error, 0 when the script is good
     std::string error;      // what is wrong there
 };
