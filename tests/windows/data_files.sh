@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The data files under Wine: a new best replaces an existing Score.dat; each system reads the
-# files the other wrote and plays the same game from them; a folder and a trace with non-ASCII
-# names work (UTF-8 paths).
+# The data files under Wine: a new best replaces an existing Score.dat; the best run each system
+# keeps verifies with the other's replay tool; each system reads the files the other wrote and
+# plays the same game from them; a folder and a trace with non-ASCII names work (UTF-8 paths).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 dir=$1
@@ -24,9 +24,19 @@ windows=$(bytes "$dir/windows/Data/Score.dat")
 [[ $linux != "$old" ]] || fail "Linux kept the old best"
 [[ $windows == "$linux" ]] || fail "Score.dat on Windows holds$windows, on Linux$linux (the old one was$old)"
 echo "a new best replaced Score.dat:$windows"
-[[ $(ls "$dir/windows/Data") == $'KeyConfig.dat\nScore.dat' ]] || fail "Data/ holds: $(ls "$dir/windows/Data")"
+[[ $(ls "$dir/windows/Data") == $'BestRun.txt\nKeyConfig.dat\nScore.dat' ]] || fail "Data/ holds: $(ls "$dir/windows/Data")"
 cmp -s "$dir/linux/Data/KeyConfig.dat" "$dir/windows/Data/KeyConfig.dat" || fail "the KeyConfig.dat files differ"
 cmp -s "$dir/linux.trace" "$dir/windows.trace" || fail "the traces from a stored best of 1 differ"
+
+# The best run each system kept verifies with the other system's replay tool, and the two files
+# are the same bytes ("\n" line ends) apart from the day they were written.
+cmp -s <(grep -v '^# date:' "$dir/linux/Data/BestRun.txt") <(grep -v '^# date:' "$dir/windows/Data/BestRun.txt") ||
+  fail "the two BestRun.txt files differ"
+cp "$dir/windows/Data/BestRun.txt" "$dir/windows-best.txt"
+cp "$dir/linux/Data/BestRun.txt" "$dir/linux-best.txt"
+(cd "$dir/linux" && "$LINUX_REPLAY" --verify ../windows-best.txt) || fail "Linux does not verify the Windows best run"
+(cd "$dir/windows" && wine_run 300 ./stonestomp-replay.exe --verify ../linux-best.txt) ||
+  fail "Windows does not verify the Linux best run"
 
 # Each system starts from the other's files: the same title with the same best, the same game.
 mv "$dir/linux/Data" "$dir/from-linux"
