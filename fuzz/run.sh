@@ -22,8 +22,8 @@ mkdir -p "$out/artifacts"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Wall -Wextra -I"$source_dir")
 declare -A sources=(
-  [score_file]="save/score_file.cpp save/data_file.cpp"
-  [key_config]="save/key_config.cpp save/data_file.cpp"
+  [score_file]="save/score_file.cpp save/data_file.cpp platform/kit_replace_file_posix.cpp"
+  [key_config]="save/key_config.cpp save/data_file.cpp platform/kit_replace_file_posix.cpp"
   [replay_script]="tools/replay/replay_script.cpp"
 )
 
