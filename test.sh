@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once as built for play, once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer (which includes the twenty-game soak).
+# Builds everything and runs every test: once as built for play, then the Windows build under
+# Wine, once more under AddressSanitizer and UndefinedBehaviorSanitizer (which includes the
+# twenty-game soak).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh --tests
@@ -9,6 +10,9 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_TESTS=ON -DSTONESTOMP_BENCHMARKS=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 900)
+
+# The Windows build under Wine, held against build/'s replay tool.
+bash tests/windows/run.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_SANITIZE=ON \
       -DSTONESTOMP_TESTS=ON -DSTONESTOMP_BENCHMARKS=OFF

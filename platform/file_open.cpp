@@ -62,6 +62,6 @@ std::FILE* OpenOutputFile(const char* path) {
     std::error_code error;
     const auto type = std::filesystem::status(path, error).type();
     if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) return nullptr;
-    return std::fopen(path, "w");
+    return std::fopen(path, "wb");  // \n line ends on every system
 }
 #endif

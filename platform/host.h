@@ -50,10 +50,10 @@ struct Host {
 
 // host_window.cpp: a desktop window over SDL2, its sound output and real pace; the default.
 extern const Host kWindowHost;
-// host_window_x11.cpp, for the window host: the pointer read from the X server, in window pixels
+// host_window_x11.cpp (kit_pointer_win32.cpp on Windows), for the window host: the pointer read from the desktop, in window pixels
 // and not clamped to the window; false where the window is not an X11 one (dummy, Wayland) or
 // the pointer is on another screen.
-bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
+bool QueryDesktopPointer(SDL_Window* window, int* x, int* y);
 // host_script.cpp: no window; a virtual clock and input set by the Script* calls of kit_script.h.
 extern const Host kScriptedHost;
 // host_script.cpp: the desktop window with the scripted host's input, for watching a recorded game.

@@ -12,6 +12,9 @@ SDL_Texture* shown = nullptr;            // the back buffer's copy that the wind
 bool scaled = false;  // the back buffer is scaled to the window (magnified or full screen)
 bool active = true;   // the window has the focus, or never had a focus event
 bool closed = false;
+// Where the pointer was last read or put, in back buffer pixels.
+bool pointerKnown = false;
+int pointerX = 0, pointerY = 0;
 Uint64 lastPresent = 0;  // performance counter at the previous present, 0 before the first
 
 // The window shows a new picture at most once per refresh, as a display synchronised present
@@ -97,6 +100,7 @@ int StartWindow(const WindowSettings& settings) {
     OpenAudio();
     active = true;
     closed = false;
+    pointerKnown = false;
     lastPresent = 0;
     return 0;
 }
@@ -121,7 +125,7 @@ void ReadWindowInput(InputSnapshot& input) {
     SDL_PumpEvents();
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
-    QueryX11Pointer(window, &x, &y);
+    QueryDesktopPointer(window, &x, &y);
     if (scaled) {
         float lx = 0.0f, ly = 0.0f;
         SDL_RenderWindowToLogical(windowRenderer, x, y, &lx, &ly);
@@ -130,13 +134,21 @@ void ReadWindowInput(InputSnapshot& input) {
     }
     input.x = x;
     input.y = y;
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
     input.buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
                     ((state & SDL_BUTTON_MMASK) ? 4 : 0);
     input.escape = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
 }
 
 void WarpWindowPointer(int x, int y) {
-    if (window == nullptr) return;
+    // A warp to where the pointer already stands is skipped: under Wine a warp every frame hides
+    // the real pointer from GetCursorPos.
+    if (window == nullptr || (pointerKnown && x == pointerX && y == pointerY)) return;
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
     int wx = x, wy = y;
     if (scaled) SDL_RenderLogicalToWindow(windowRenderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
     SDL_WarpMouseInWindow(window, wx, wy);

@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 
 // Called by the window host's input snapshot, once per pass.
-bool QueryX11Pointer(SDL_Window* window, int* x, int* y) {
+bool QueryDesktopPointer(SDL_Window* window, int* x, int* y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -22,7 +22,7 @@ bool QueryX11Pointer(SDL_Window* window, int* x, int* y) {
     return true;
 }
 #else
-bool QueryX11Pointer([[maybe_unused]] SDL_Window* window, [[maybe_unused]] int* x, [[maybe_unused]] int* y) {
+bool QueryDesktopPointer([[maybe_unused]] SDL_Window* window, [[maybe_unused]] int* x, [[maybe_unused]] int* y) {
     return false;
 }
 #endif

@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <string>
 #include "platform/file_open.h"
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
+#include "platform/kit_replace_file.h"
 
 bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) {
     // The new contents go to a file of their own first; only a complete file is renamed
@@ -20,12 +18,10 @@ bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) 
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes, 1, size, file) == size;
     ok = std::fflush(file) == 0 && ok;
-#if defined(__unix__) || defined(__APPLE__)
-    ok = ok && fsync(fileno(file)) == 0;
-#endif
+    ok = ok && SyncFileToDisk(file);
     ok = std::fclose(file) == 0 && ok;
-    if (ok) std::filesystem::rename(temp, path, error);
-    if (!ok || error) {
+    ok = ok && MoveFileReplacing(temp.c_str(), path);
+    if (!ok) {
         std::filesystem::remove(temp, error);
         return false;
     }

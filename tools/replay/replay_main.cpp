@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "platform/kit_std_streams.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_verify.h"
@@ -113,7 +114,10 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     if (tracePath != nullptr) {
-        options.trace = std::strcmp(tracePath, "-") == 0 ? stdout : std::fopen(tracePath, "w");
+        // Binary, so a trace has the same bytes on every system.
+        const bool toStdout = std::strcmp(tracePath, "-") == 0;
+        if (toStdout) SetStdoutBinary();
+        options.trace = toStdout ? stdout : std::fopen(tracePath, "wb");
         if (options.trace == nullptr) {
             std::fprintf(stderr, "stonestomp-replay: cannot write %s: %s\n", tracePath, std::strerror(errno));
             return 2;

@@ -58,7 +58,13 @@ bool EnterScratch(Scratch& scratch, std::string& why) {
     if (scratch.folder.empty()) return why = "cannot make a scratch folder", false;
     fs::create_directory(scratch.folder / "Data", error);
     for (const char* part : {"image", "sound"}) {
-        if (!error) fs::create_directory_symlink(scratch.previous / part, scratch.folder / part, error);
+        if (error) break;
+        fs::create_directory_symlink(scratch.previous / part, scratch.folder / part, error);
+        if (error) {
+            // Windows lets few users make links; a copy serves as well.
+            error.clear();
+            fs::copy(scratch.previous / part, scratch.folder / part, fs::copy_options::recursive, error);
+        }
     }
     if (!error) fs::current_path(scratch.folder, error);
     if (error) {
@@ -71,7 +77,7 @@ bool EnterScratch(Scratch& scratch, std::string& why) {
 void LeaveScratch(const Scratch& scratch) {
     std::error_code error;
     fs::current_path(scratch.previous, error);
-    fs::remove_all(scratch.folder, error);  // removes the links, never what they point to
+    fs::remove_all(scratch.folder, error);  // removes the links (never what they point to) or the copies
 }
 }  // namespace
 

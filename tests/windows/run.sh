@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine: builds the zip (SDL cached), unpacks it, and runs every
+# Windows test in this folder against it, beside the Linux replay tool.
+#
+#   bash tests/windows/run.sh [LINUX_BUILD]     (default build; the Linux replay tool is built there)
+#
+# Installs what it needs (mingw-w64, Wine, Xvfb, xdotool, ImageMagick). Every Wine call has a
+# time limit; the Wine prefix and the X display are private to the run and removed afterwards.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+linux_build=$(realpath -m "${1:-$root/build}")
+started=$(date +%s)
+
+packages=(wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
+    "${missing[@]}"
+fi
+
+zip=$(bash "$root/tools/build-windows.sh")
+built=$(date +%s)
+echo "windows: built $(basename "$zip") in $((built - started)) s"
+
+# The Linux replay tool the Windows traces are held against.
+[[ -f $linux_build/CMakeCache.txt ]] ||
+  cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_TESTS=OFF -DSTONESTOMP_BENCHMARKS=OFF
+cmake --build "$linux_build" -j"$(nproc)" --target stonestomp-replay
+export LINUX_REPLAY=$linux_build/tools/stonestomp-replay
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  WINEPREFIX=$work/wineprefix timeout 20 wineserver -k 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+(cd "$work" && cmake -E tar xf "$zip")
+export WIN_GAME=$(ls -d "$work"/StoneStomp-*-windows-x64)
+export SOURCE=$root
+
+# Wine quietly, in a prefix of its own; no Mono or Gecko (their installers would ask on screen).
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+env -u DISPLAY timeout -k 10 180 wineboot -i >/dev/null 2>&1 || { echo "wineboot failed or hung"; exit 1; }
+timeout 60 wineserver -w || true
+echo "windows: Wine prefix ready in $(($(date +%s) - built)) s"
+
+display=""
+for n in $(seq 150 199); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n $display ]] || { echo "no free X display number"; exit 1; }
+Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+failed=()
+for t in replay_traces data_files start_failure game_window; do
+  t0=$(date +%s)
+  if timeout -k 10 600 bash "$root/tests/windows/$t.sh" "$work/$t"; then
+    echo "windows: $t passed ($(($(date +%s) - t0)) s)"
+  else
+    echo "windows: $t FAILED ($(($(date +%s) - t0)) s)"
+    failed+=("$t")
+  fi
+done
+echo "windows: all done in $(($(date +%s) - started)) s"
+[[ ${#failed[@]} -eq 0 ]] || { echo "windows: failed: ${failed[*]}"; exit 1; }
