@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Games played in a real X window with quick mouse motion (several moves per frame), presses and
 # releases, recorded with STONESTOMP_RECORD from a best score of 0: replaying each recording
-# headless with the replay tool saves the very best score the played game saved.
+# headless with the replay tool saves the very best score the played game saved, and the best
+# run the game kept verifies.
 set -euo pipefail
 build=$1 source=$2
 dir=$(mktemp -d)
@@ -91,6 +92,10 @@ play() {  # name, random seed, dash: 0 or 1
     echo "$name: the replayed recording saves a different best score"
     exit 1
   fi
+  # The new best came with the run that set it, and that run alone replays to it.
+  [[ -f $dir/$name/Data/BestRun.txt ]] || { echo "$name: no best run was kept"; exit 1; }
+  (cd "$dir/$name-replay" && "$build/tools/stonestomp-replay" --verify "$dir/$name/Data/BestRun.txt") || {
+    echo "$name: the best run the game wrote does not verify"; exit 1; }
 }
 
 play punches 11 0
