@@ -37,7 +37,11 @@ status=0
 for target in score_file key_config replay_script picture_loader; do
   binary=$out/${target}_fuzzer
   files=("$here/${target}_fuzzer.cpp")
-  for f in ${sources[$target]}; do files+=("$source_dir"/$f); done
+  for f in ${sources[$target]}; do
+    for file in "$source_dir"/$f; do
+      [[ $file == *_win32.cpp ]] || files+=("$file")  # the Windows files build only for Windows
+    done
+  done
   # shellcheck disable=SC2086  # the flags are words
   "$cxx" "${flags[@]}" "${files[@]}" ${libraries[$target]:-} -o "$binary"
   mkdir -p "$out/$target-found"
