@@ -1,0 +1,58 @@
+// The picture's whole-pixel fit in any window, and the pointer's way through it.
+#include <gtest/gtest.h>
+#include "platform/window_fit.h"
+
+TEST(WindowFit, LargestWholeScaleCentredOnBlack) {
+    struct Case {
+        int width, height;
+        PictureFit want;
+    };
+    const Case cases[] = {
+        {640, 480, {1, 0, 0}},
+        {1279, 959, {1, 319, 239}},     // one pixel short of 2x
+        {1280, 960, {2, 0, 0}},
+        {1920, 1080, {2, 320, 60}},     // full screen at 1080p: 2x with a border all round
+        {1920, 1440, {3, 0, 0}},
+        {3840, 2160, {4, 640, 120}},
+        {320, 200, {1, 0, 0}},          // smaller than the picture: at least 1x, from the corner
+        {0, 0, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const PictureFit fit = FitPicture(c.width, c.height, 640, 480);
+        EXPECT_EQ(fit.scale, c.want.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(fit.left, c.want.left) << c.width << "x" << c.height;
+        EXPECT_EQ(fit.top, c.want.top) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(LargestScale(1920, 1040, 640, 480), 2) << "a 1080p desktop less its panel";
+}
+
+TEST(WindowFit, PointerMapsThroughScaleAndBorderUnclamped) {
+    const PictureFit fit{3, 0, 60};  // 1920x1560, say
+    struct Case {
+        int wx, wy, gx, gy;
+    };
+    const Case cases[] = {
+        {0, 60, 0, 0},     {2, 62, 0, 0},       {3, 63, 1, 1},     // the three window pixels of one
+        {1919, 1499, 639, 479},                                        // the last pixel
+        {1920, 1500, 640, 480},                                        // just past it
+        {0, 59, 0, -1},    {-1, 0, -1, -20},    {-3, 57, -1, -1},  {-4, 0, -2, -20},  // left and above
+        {5000, 9000, 1666, 2980},                                      // far outside
+    };
+    for (const Case& c : cases) {
+        int gx = 0, gy = 0;
+        WindowToGame(fit, c.wx, c.wy, &gx, &gy);
+        EXPECT_EQ(gx, c.gx) << c.wx << "," << c.wy;
+        EXPECT_EQ(gy, c.gy) << c.wx << "," << c.wy;
+    }
+    // A warp to a game pixel lands on a window pixel that reads back as the same game pixel.
+    for (const int scale : {1, 2, 3, 4}) {
+        const PictureFit f{scale, 17, 5};
+        for (const int g : {-5, 0, 1, 320, 639, 640, 700}) {
+            int wx = 0, wy = 0, gx = 0, gy = 0;
+            GameToWindow(f, g, g, &wx, &wy);
+            WindowToGame(f, wx, wy, &gx, &gy);
+            EXPECT_EQ(gx, g) << "scale " << scale;
+            EXPECT_EQ(gy, g) << "scale " << scale;
+        }
+    }
+}
