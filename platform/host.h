@@ -48,7 +48,7 @@ struct Host {
     void (*present)(const SDL_Surface* backBuffer);
 };
 
-// host_window.cpp: a desktop window over SDL2, its sound output and real pace; the default.
+// host_window.cpp: a desktop window over SDL2, its sound output and real pace; the default on the desktop.
 extern const Host kWindowHost;
 // host_window_x11.cpp (kit_pointer_win32.cpp on Windows), for the window host: the pointer read from the desktop, in window pixels
 // and not clamped to the window; false where the window is not an X11 one (dummy, Wayland) or
@@ -58,3 +58,13 @@ bool QueryDesktopPointer(SDL_Window* window, int* x, int* y);
 extern const Host kScriptedHost;
 // host_script.cpp: the desktop window with the scripted host's input, for watching a recorded game.
 extern const Host kWatchHost;
+// web_host.cpp, only in the browser build: the page's canvas, its pointer and buttons, and pacing
+// by sleeps that yield to the page.
+extern const Host kWebHost;
+
+// The host that shows the game to a player: the page's in the browser build, else the window's.
+#ifdef __EMSCRIPTEN__
+inline constexpr const Host* kShownHost = &kWebHost;
+#else
+inline constexpr const Host* kShownHost = &kWindowHost;
+#endif

@@ -41,13 +41,13 @@ int ScriptPumpMessages() { return closed ? -1 : 0; }
 
 void NoPresent([[maybe_unused]] const SDL_Surface* backBuffer) {}
 
-// The watch host: the window's start, clock, messages and presenting, the script's input.
-int StartWatch(const WindowSettings& settings) { return kWindowHost.start(settings); }
-void StopWatch() { kWindowHost.stop(); }
-int WatchMillis() { return kWindowHost.millis(); }
-void WatchSleep(int millis) { kWindowHost.sleep(millis); }
-int WatchPumpMessages() { return kWindowHost.pumpMessages() == -1 || closed ? -1 : 0; }
-void PresentWatch(const SDL_Surface* backBuffer) { kWindowHost.present(backBuffer); }
+// The watch host: the window's (the page's) start, clock, messages and presenting, the script's input.
+int StartWatch(const WindowSettings& settings) { return kShownHost->start(settings); }
+void StopWatch() { kShownHost->stop(); }
+int WatchMillis() { return kShownHost->millis(); }
+void WatchSleep(int millis) { kShownHost->sleep(millis); }
+int WatchPumpMessages() { return kShownHost->pumpMessages() == -1 || closed ? -1 : 0; }
+void PresentWatch(const SDL_Surface* backBuffer) { kShownHost->present(backBuffer); }
 
 // Input, clock and records start afresh for the next run.
 void ResetScript() {

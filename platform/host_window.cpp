@@ -182,10 +182,10 @@ void PresentWindow(const SDL_Surface* backBuffer) {
 const Host kWindowHost = {StartWindow,     StopWindow,        WindowMillis,       WindowSleep,
                           ReadWindowInput, WarpWindowPointer, PumpWindowMessages, PresentWindow};
 
-// Called by tests that want the real window next time.
+// Called by tests that want the real window next time (the page, in the browser build).
 void UseWindowKit() {
     if (Core().running) PlatformEnd();
-    Core().host = &kWindowHost;
+    Core().host = kShownHost;
     Core().drawPixels = true;
     Core().recordDrawCalls = false;
     Core().recordSounds = false;

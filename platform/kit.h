@@ -33,6 +33,9 @@ void SetDrawTarget(int target);
 const char* PlatformError();
 // Shuts the kit down; the last call of the program.
 void PlatformEnd();
+// 1 where the program may end itself; 0 in a web page, which cannot close its tab (the title's
+// Quit then does nothing).
+int CanQuitProgram();
 
 // --- Random numbers (battle: shake, spawning, knock-away) ---
 

@@ -13,7 +13,7 @@ constexpr int kBackBufferWidth = 640;
 constexpr int kBackBufferHeight = 480;
 
 struct KitCore {
-    const Host* host = &kWindowHost;   // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
+    const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
     bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
     bool recordDrawCalls = false;      // keep the pass's draw calls (ScriptDrawCalls)
     bool recordSounds = false;         // keep the sounds started (ScriptTakeSounds)

@@ -49,6 +49,15 @@ int PlatformInit() {
     return 0;
 }
 
+// Called by the title's menu: only the page's host cannot end the program.
+int CanQuitProgram() {
+#ifdef __EMSCRIPTEN__
+    return core.host == &kWebHost ? 0 : 1;
+#else
+    return 1;
+#endif
+}
+
 // Called by RunGame's shutdown, last; frees whatever the game left.
 void PlatformEnd() {
     if (!core.running) return;

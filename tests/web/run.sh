@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The browser build's tests: builds the page and the node replay tool (SDL from its cached
+# prefix), compares the node replays with the Linux ones, then drives the served page in Debian's
+# headless Chromium. Installs what it needs (emscripten, chromium, puppeteer-core from npm).
+#
+#   tests/web/run.sh [LINUX_BUILD_DIR]     default build/ (its replay tool is built if missing)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+linux_build=${1:-build}
+jobs=${STONESTOMP_JOBS:-$(nproc)}
+started=$(date +%s)
+stamp() { echo "web: $1 ($(( $(date +%s) - started )) s)"; }
+
+need=()
+for p in chromium emscripten python3 curl; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+if [[ ${#need[@]} -gt 0 ]]; then
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}"
+fi
+
+timeout 3600 bash tools/build-web.sh build-web
+stamp "page and node replay tool built"
+if [[ ! -x $linux_build/tools/stonestomp-replay ]]; then
+  cmake -S . -B "$linux_build" -DSTONESTOMP_TESTS=OFF -DSTONESTOMP_BENCHMARKS=OFF >/dev/null
+  cmake --build "$linux_build" -j"$jobs" --target stonestomp-replay
+fi
+replay=$root/$linux_build/tools/stonestomp-replay
+[[ $linux_build == /* ]] && replay=$linux_build/tools/stonestomp-replay
+
+work=$(mktemp -d)
+server=""
+cleanup() {
+  [[ -n $server ]] && kill "$server" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bash tests/web/replay_traces.sh "$replay" "$root/build-web/tools/stonestomp-replay.js" "$root"
+stamp "node replays equal the Linux ones"
+
+mkdir -p "$work/out"
+(cd tests/web && timeout 600 npm ci --no-audit --no-fund --loglevel=error)
+stamp "puppeteer-core installed"
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+bash tools/serve_web.sh build-web/site "$port" 2>/dev/null &
+server=$!
+for _ in $(seq 50); do
+  curl -sf "http://127.0.0.1:$port/" >/dev/null && break
+  sleep 0.2
+done
+status=0
+timeout 600 node tests/web/page_test.mjs "http://127.0.0.1:$port/" "$replay" "$root" "$work/out" || status=$?
+mkdir -p build-web/page-test
+cp "$work"/out/* build-web/page-test/ 2>/dev/null || true
+stamp "page test done (pictures and timings in build-web/page-test/)"
+exit $status

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds SDL2 and SDL2_mixer for the browser with Debian's emscripten into a cached prefix.
+#
+#   tools/build-sdl-web.sh            prints the prefix (include/, lib/, lib/pkgconfig/)
+#
+# Only what the game uses is built: video, audio, events, timers and the software renderer;
+# SDL2_mixer with WAV and dr_mp3 only. The prefix lives under STONESTOMP_CACHE (default
+# ~/.cache/stonestomp), named after the SDL versions, the emscripten version and this script's
+# hash, so a changed script or compiler builds afresh and an unchanged one costs nothing.
+# The .pc files name the static libraries by path: emscripten reads -lSDL2_mixer as a request
+# for one of its own ports, which Debian's frozen library cache cannot build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+SDL2_VERSION=2.26.5
+MIXER_VERSION=2.6.2
+
+# Debian's emscripten and what it runs on; installed only when missing.
+need=()
+for p in emscripten cmake make pkg-config; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [[ ${#need[@]} -gt 0 ]]; then
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "build-sdl-web: installing ${need[*]}" >&2
+  $sudo apt-get update -q >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}" >&2
+fi
+# Emscripten's JS optimiser finds Debian's acorn here.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+cache=${STONESTOMP_CACHE:-$HOME/.cache/stonestomp}
+emver=$(dpkg-query -W -f='${Version}' emscripten)
+key=$( (cat "$0"; echo "$emver") | sha256sum | cut -c1-12)
+prefix=$cache/sdl-web/SDL2-$SDL2_VERSION-mixer-$MIXER_VERSION-$key
+if [[ -f $prefix/.complete ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+src=$("$here/fetch-sdl-sources.sh")
+jobs=${STONESTOMP_JOBS:-$(nproc)}
+mkdir -p "$cache/sdl-web"
+work=$(mktemp -d "$cache/sdl-web/build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+stage=$work/prefix
+started=$(date +%s)
+
+# SDL2: no threads, joystick, haptic, sensors, power, locale, OpenGL (ES) renderers or dynamic loading.
+emcmake cmake -S "$src/SDL2-$SDL2_VERSION" -B "$work/sdl2" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$stage" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON \
+  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_ATOMIC=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+  -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+  -DSDL_LOADSO=OFF -DSDL_CPUINFO=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+  -DSDL_VULKAN=OFF -DSDL_DISKAUDIO=OFF -DSDL_CCACHE=OFF >&2
+cmake --build "$work/sdl2" -j"$jobs" >&2
+cmake --install "$work/sdl2" >&2
+
+# SDL2_mixer: WAV and MP3 (its bundled dr_mp3), static, found through SDL2's CMake package.
+emcmake cmake -S "$src/SDL2_mixer-$MIXER_VERSION" -B "$work/mixer" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" -DSDL2_DIR="$stage/lib/cmake/SDL2" \
+  -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+  -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
+  -DSDL2MIXER_MP3_MPG123=OFF >&2
+cmake --build "$work/mixer" -j"$jobs" >&2
+cmake --install "$work/mixer" >&2
+
+# Our own .pc files, replacing the installed ones: libraries named by path. The installed CMake
+# packages and sdl2-config name the staging folder, so they go.
+rm -rf "$stage/lib/cmake" "$stage/bin" "$stage/share"
+pc=$stage/lib/pkgconfig
+mkdir -p "$pc"
+rm -f "$pc"/*.pc
+cat > "$pc/sdl2.pc" <<PC
+prefix=$prefix
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: sdl2
+Description: SDL2 $SDL2_VERSION for emscripten (video, audio, events, timers, software renderer)
+Version: $SDL2_VERSION
+Libs: \${libdir}/libSDL2.a
+Cflags: -I\${includedir}/SDL2 -I\${includedir} -D_REENTRANT
+PC
+cat > "$pc/SDL2_mixer.pc" <<PC
+prefix=$prefix
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: SDL2_mixer
+Description: SDL2_mixer $MIXER_VERSION for emscripten (WAV, dr_mp3)
+Version: $MIXER_VERSION
+Requires: sdl2
+Libs: \${libdir}/libSDL2_mixer.a
+Cflags: -I\${includedir}/SDL2
+PC
+for lib in libSDL2.a libSDL2_mixer.a; do
+  [[ -f $stage/lib/$lib ]] || { echo "build-sdl-web: $lib was not built" >&2; exit 1; }
+done
+
+rm -rf "$prefix"
+mv "$stage" "$prefix"
+echo "built in $(( $(date +%s) - started )) s" > "$prefix/.complete"
+echo "build-sdl-web: SDL2 and SDL2_mixer built in $(( $(date +%s) - started )) s" >&2
+echo "$prefix"
