@@ -7,11 +7,20 @@ set -euo pipefail
 linux=$1 wasm=$2 source=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-shots=2,300,1200,1800
 
 status=0
 for script in "$source"/tests/replays/*.txt; do
   name=$(basename "$script" .txt)
+  # Pictures at a few passes of the game and at its last one (the tool refuses any past the script).
+  mkdir -p "$work/$name-count"
+  (cd "$work/$name-count" && ln -s "$source/game/image" "$source/game/sound" . && mkdir Data &&
+    timeout 300 "$linux" "$script" --trace trace.txt >/dev/null)
+  passes=$(wc -l < "$work/$name-count/trace.txt")
+  shots=""
+  for n in 2 300 1200 1800; do
+    if (( n < passes )); then shots+="$n,"; fi
+  done
+  shots+=$passes
   for side in linux wasm; do
     dir=$work/$name-$side
     mkdir -p "$dir/Data" "$dir/shots"
