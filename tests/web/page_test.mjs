@@ -210,6 +210,15 @@ try {
   // The best survives one more reload and is what the title reads.
   await load(true);
   check(await readBest() === best, 'the best came back after a reload');
+  // The run that set it was kept beside it and plays back on Linux to the same best.
+  const runText = await page.evaluate(() => { try { return Module.FS.readFile('/Data/BestRun.txt', { encoding: 'utf8' }); } catch { return ''; } });
+  const runDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stonestomp-run-'));
+  temporary.push(runDir);
+  for (const part of ['image', 'sound']) fs.symlinkSync(path.join(sourceDir, 'game', part), path.join(runDir, part));
+  fs.writeFileSync(path.join(runDir, 'BestRun.txt'), runText);
+  const verified = spawnSync(linuxReplay, ['--verify', 'BestRun.txt'], { cwd: runDir, timeout: 120000, encoding: 'utf8' });
+  check(runText !== '' && verified.status === 0,
+        `the best run came back after a reload and verifies on Linux (${(verified.stdout + verified.stderr).trim()})`);
   await startGame();
   await moveTo(320, 240);
   await waitPasses(5);
