@@ -39,7 +39,8 @@ for target in score_file key_config replay_script picture_loader; do
   files=("$here/${target}_fuzzer.cpp")
   for f in ${sources[$target]}; do
     for file in "$source_dir"/$f; do
-      [[ $file == *_win32.cpp ]] || files+=("$file")  # the Windows files build only for Windows
+      # The Windows files build only for Windows, the page's host only for the browser.
+      [[ $file == *_win32.cpp || $file == */platform/web_* ]] || files+=("$file")
     done
   done
   # shellcheck disable=SC2086  # the flags are words
