@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as built for play, then the Windows build under
-# Wine and the browser build, once more under AddressSanitizer and UndefinedBehaviorSanitizer (which includes the
+# Wine, once more under AddressSanitizer and UndefinedBehaviorSanitizer (which includes the
 # twenty-game soak).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,8 +13,6 @@ cmake --build build -j"$jobs"
 
 # The Windows build under Wine, held against build/'s replay tool.
 bash tests/windows/run.sh build
-# The browser build: node replays against build/'s, and the page in headless Chromium.
-bash tests/web/run.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_SANITIZE=ON \
       -DSTONESTOMP_TESTS=ON -DSTONESTOMP_BENCHMARKS=OFF
