@@ -1,6 +1,9 @@
 // The option table and the command-line reader built on it.
 #include "app/options.h"
+#include <charconv>
 #include <cstddef>
+#include <iterator>
+#include "platform/key_names.h"
 
 namespace {
 // One option. A later option (a scale, a window mode, a key binding) is one more row.
@@ -12,6 +15,34 @@ struct OptionRule {
     // Stores the option in the record; returns what is wrong with the value, or "".
     std::string (*apply)(Options& options, const std::string& value);
 };
+
+// --bind's actions, in the key configuration's order.
+const char* const kActions[] = {"up", "right", "down", "left", "rear", "front", "dash"};
+
+// A key by name, or by its code (decimal or 0x hex) when the code names a key; 0 for none.
+int KeyCode(const std::string& key) {
+    if (const int named = KeyCodeOfName(key); named != 0) return named;
+    const bool hex = key.size() > 2 && key[0] == '0' && (key[1] == 'x' || key[1] == 'X');
+    const char* first = key.data() + (hex ? 2 : 0);
+    const char* last = key.data() + key.size();
+    int code = 0;
+    const auto [end, error] = std::from_chars(first, last, code, hex ? 16 : 10);
+    if (error != std::errc() || end != last) return 0;
+    return NameOfKeyCode(code)[0] != '\0' ? code : 0;
+}
+
+std::string AddBinding(Options& o, const std::string& value) {
+    const std::size_t equals = value.find('=');
+    const std::string action = value.substr(0, equals);
+    for (int i = 0; i < static_cast<int>(std::size(kActions)); ++i) {
+        if (equals == std::string::npos || action != kActions[i]) continue;
+        const int code = KeyCode(value.substr(equals + 1));
+        if (code == 0) return "option '--bind': no key '" + value.substr(equals + 1) + "' (see --help for the keys)";
+        o.bindings.push_back({i, code});
+        return std::string();
+    }
+    return "option '--bind' needs ACTION=KEY, ACTION one of up, right, down, left, rear, front, dash";
+}
 
 const OptionRule kRules[] = {
     {"--help", "-h", nullptr, "print this help (options, keys, where the files are) and stop",
@@ -30,6 +61,7 @@ const OptionRule kRules[] = {
          o.dataDir = value;
          return std::string();
      }},
+    {"--bind", nullptr, "ACTION=KEY", "bind KEY to up, right, down, left, rear, front or dash, then play", AddBinding},
 };
 
 const OptionRule* FindRule(const std::string& name) {
@@ -86,4 +118,18 @@ std::string OptionsHelp() {
         text += left + rule.help + "\n";
     }
     return text;
+}
+
+std::string KeyNamesHelp() {
+    std::string text, line = " ";
+    for (int i = 0; KeyCodeAt(i) != 0; ++i) {
+        const std::string item = std::string(" ") + NameOfKeyCode(KeyCodeAt(i)) + " (" + std::to_string(KeyCodeAt(i)) + ")";
+        if (line.size() + item.size() + 1 > 96) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += item + ",";
+    }
+    line.pop_back();
+    return text + line + "\n";
 }

@@ -78,6 +78,7 @@ int RunGame(const RunHooks& hooks) {
         return 1;
     }
     LoadKeyConfig(*input);
+    SetPlayKeys(input->keyList.data(), static_cast<int>(input->keyList.size()));
     input->sceneMode = SceneMode::Title;
     // A replay of a best run starts where its game began.
     SkipRandom(hooks.randomDraws);

@@ -6,6 +6,7 @@
 #include "app/run_game.h"
 #include "platform/asset_folder.h"
 #include "platform/system_folders.h"
+#include "save/key_config.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -19,7 +20,17 @@ const char kControls[] =
     "  left click          title: skip the intro, choose Start / Manual / Quit; manual: next\n"
     "                      page; result screen: back to the title\n"
     "  right click         manual: close it\n"
-    "  Escape              quit at once, as does the window's close box\n";
+    "  Escape              quit at once, as does the window's close box\n"
+    "\n"
+    "Controls (keys, as Data/KeyConfig.dat binds them; these are the defaults):\n"
+    "  arrow keys          move the pointer (faster while held)\n"
+    "  Z                   left button (rear arm)\n"
+    "  X                   right button (front arm)\n"
+    "  Left Shift          middle button (dash)\n"
+    "  M                   mute or unmute all sound and music (unless M is bound to play)\n";
+
+const char kBindings[] =
+    "Keys for --bind ACTION=KEY (KEY by name, or by its code as Data/KeyConfig.dat stores it):\n";
 
 const char kEnvironment[] =
     "Environment:\n"
@@ -52,7 +63,8 @@ StartDecision DecideStart(const std::vector<std::string>& args, const FolderFact
         decision.out = "Usage: stonestomp [OPTION]...\n"
                        "StoneStomp " STONESTOMP_VERSION ": a stone golem stomps across a battlefield;"
                        " the distance is the score.\n\n"
-                       "Options:\n" + OptionsHelp() + "\n" + kControls + "\nFiles:\n" +
+                       "Options:\n" + OptionsHelp() + "\n" + kControls + "\n" + kBindings + KeyNamesHelp() +
+                       "\nFiles:\n" +
                        DescribeFolders(facts, decision.plan) + "\n" + kEnvironment;
         return decision;
     }
@@ -111,6 +123,13 @@ int StartGame(int argc, char** argv) {
         fs::current_path(plan.saveFolder, error);
         if (error) {
             std::fprintf(stderr, "stonestomp: cannot enter %s: %s\n", plan.saveFolder.c_str(), error.message().c_str());
+            return 1;
+        }
+    }
+    // A binding that cannot be stored is said before any window opens.
+    for (const KeyBinding& binding : decision.options.bindings) {
+        if (BindKeyConfig(binding.position, binding.code) != 0) {
+            std::fputs("stonestomp: cannot store the key binding in Data/KeyConfig.dat\n", stderr);
             return 1;
         }
     }

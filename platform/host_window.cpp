@@ -3,6 +3,7 @@
 #include <cstring>
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "platform/play_keys.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ void HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED: active = true; break;
             default: break;
         }
+    } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        NoteKeyPress(event.key.keysym.scancode);
     }
 }
 
@@ -117,11 +120,14 @@ void WindowSleep(int millis) {
     if (millis > 0) SDL_Delay(static_cast<Uint32>(millis));
 }
 
+void WarpWindowPointer(int x, int y);
+
 // Once per pass: the buttons and Escape as SDL has them after pumping, the pointer from the X
 // server where it can be asked (SDL clamps its own to the window's edge). SDL counts the middle
 // button as 2 and the right as 4; the game the other way round.
 void ReadWindowInput(InputSnapshot& input) {
     if (window == nullptr) return;
+    const InputSnapshot previous = input;
     SDL_PumpEvents();
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
@@ -140,6 +146,9 @@ void ReadWindowInput(InputSnapshot& input) {
     input.buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
                     ((state & SDL_BUTTON_MMASK) ? 4 : 0);
     input.escape = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
+    bool keys[kPadKeys];
+    BoundKeysDown(SDL_GetKeyboardState(nullptr), keys);
+    if (MergePlayKeys(input, previous, keys)) WarpWindowPointer(input.x, input.y);
 }
 
 void WarpWindowPointer(int x, int y) {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include "platform/key_codes.h"
 #include "platform/kit_internal.h"
+#include "platform/play_keys.h"
 
 namespace {
 
@@ -18,8 +20,13 @@ bool shownFirst = false;
 
 // The page's state of the pointer and buttons, kept by listeners on the whole document: a
 // press counts only on the canvas, a release anywhere; positions are canvas pixels, unclamped.
+// The keys held (by KeyboardEvent.code) and the presses of M; the page's own keys (reload, zoom,
+// scrolling) keep working, apart from the play keys the game has asked about.
 EM_JS(void, web_install_input, (), {
-    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0 };
+    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0, keys: {}, claimed: {}, mutes: 0 };
+    var claim = function(e) {
+        if (input.claimed[e.code] && !e.ctrlKey && !e.metaKey && !e.altKey) e.preventDefault();
+    };
     var canvas = Module.canvas;
     var bit = function(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; };
     var place = function(e) {
@@ -34,7 +41,13 @@ EM_JS(void, web_install_input, (), {
         [canvas, 'mousedown', function(e) { place(e); input.buttons |= bit(e.button); e.preventDefault(); }],
         [document, 'mouseup', function(e) { place(e); input.buttons &= ~bit(e.button); }],
         [canvas, 'contextmenu', function(e) { e.preventDefault(); }],
-        [window, 'blur', function() { input.buttons = 0; }]
+        [document, 'keydown', function(e) {
+            if (e.code === 'KeyM' && !e.repeat) input.mutes++;
+            input.keys[e.code] = true;
+            claim(e);
+        }],
+        [document, 'keyup', function(e) { delete input.keys[e.code]; claim(e); }],
+        [window, 'blur', function() { input.buttons = 0; input.keys = {}; }]
     ];
     listeners.forEach(function(l) { l[0].addEventListener(l[1], l[2], true); });
 });
@@ -47,6 +60,17 @@ EM_JS(void, web_remove_input, (), {
 EM_JS(int, web_input_x, (), { return Module.stonestompInput ? Module.stonestompInput.x : 0; });
 EM_JS(int, web_input_y, (), { return Module.stonestompInput ? Module.stonestompInput.y : 0; });
 EM_JS(int, web_input_buttons, (), { return Module.stonestompInput ? Module.stonestompInput.buttons : 0; });
+EM_JS(int, web_key_down, (const char* code), {
+    var input = Module.stonestompInput, name = UTF8ToString(code);
+    if (!input) return 0;
+    input.claimed[name] = true;
+    return input.keys[name] ? 1 : 0;
+});
+EM_JS(int, web_take_mute_presses, (), {
+    var input = Module.stonestompInput, presses = input ? input.mutes : 0;
+    if (input) input.mutes = 0;
+    return presses;
+});
 EM_JS(void, web_input_place, (int x, int y), {
     if (Module.stonestompInput) { Module.stonestompInput.x = x; Module.stonestompInput.y = y; }
 });
@@ -128,12 +152,19 @@ void WebSleep(int millis) {
     sleptSince += emscripten_get_now() - before;
 }
 
-// Escape would end the game and leave a frozen canvas: in a page it does nothing.
+// Escape would end the game and leave a frozen canvas: in a page it does nothing. A pointer the
+// keys move is the page's pointer until the mouse moves (a page cannot move the real one).
 void ReadWebInput(InputSnapshot& input) {
+    const InputSnapshot previous = input;
     input.x = web_input_x();
     input.y = web_input_y();
     input.buttons = web_input_buttons();
     input.escape = false;
+    bool keys[kPadKeys];
+    for (int i = 0; i < kPadKeys; ++i)
+        keys[i] = BoundKeyCode(i) != 0 && web_key_down(PageCodeOfKeyCode(BoundKeyCode(i))) != 0;
+    if (MergePlayKeys(input, previous, keys)) web_input_place(input.x, input.y);
+    for (int presses = web_take_mute_presses(); presses > 0; --presses) NoteKeyPress(SDL_SCANCODE_M);
 }
 
 void WarpWebPointer(int x, int y) { web_input_place(x, y); }

@@ -9,7 +9,7 @@ enum : int { Title = 0, Battle = 1 };
 }
 
 struct InputState {
-    std::vector<std::int32_t> keyList;  // the key configuration; nothing reads it after loading
+    std::vector<std::int32_t> keyList;  // the key configuration, handed to the kit as the play keys
     int mouseRight = 0;                 // 2 while down
     int mouseLeft = 0;                  // 1 while down
     int mouseMiddle = 0;                // 4 while down

@@ -68,6 +68,16 @@ int WriteKeyConfigFile(const InputState& input, const char* name) {
     return ReplaceFile(DataPath(name).c_str(), bytes.data(), bytes.size()) ? 0 : -1;
 }
 
+int BindKeyConfig(int position, std::int32_t code) {
+    constexpr int kDefaultCount = static_cast<int>(sizeof kDefaultKeys / sizeof kDefaultKeys[0]);
+    if (position < 0 || position >= kDefaultCount) return -1;
+    InputState input;
+    if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) ResetKeyList(input);
+    for (auto i = input.keyList.size(); i <= static_cast<std::size_t>(position); ++i) AddKey(input, kDefaultKeys[i]);
+    input.keyList[static_cast<std::size_t>(position)] = code;
+    return WriteKeyConfigFile(input, "KeyConfig.dat");
+}
+
 void ResetKeyList(InputState& input) { input.keyList.clear(); }
 
 void AddKey(InputState& input, std::int32_t code) { input.keyList.push_back(code); }

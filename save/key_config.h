@@ -16,5 +16,9 @@ void LoadKeyConfig(InputState& input);
 int ReadKeyConfigFile(InputState& input, const char* name);
 // 0 when the count and every code were written, -1 otherwise.
 int WriteKeyConfigFile(const InputState& input, const char* name);
+// Puts `code` at `position` (0..6) of Data/KeyConfig.dat and keeps the file's other codes: a
+// file that cannot be read in full starts from the seven defaults, a shorter one is filled up
+// with them. 0 when the file was replaced, -1 (file untouched) otherwise.
+int BindKeyConfig(int position, std::int32_t code);
 void ResetKeyList(InputState& input);
 void AddKey(InputState& input, std::int32_t code);
