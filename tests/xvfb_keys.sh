@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Keyboard play in a real X window, no mouse button pressed: the arrow keys bring the pointer to
+# Start, Z skips the intro and starts, Z and X charge and punch, Left Shift dashes, until the game
+# over saves a best score; the recording replays headless to that very score. Then a game started
+# with --bind dash=C holds the middle button while C is down, and not while Left Shift is.
+set -euo pipefail
+build=$1 source=$2
+dir=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+source "$source/tests/support/xvfb.bash"
+start_xvfb 241 290
+
+game_folder() {  # a best of 0, so any finished game saves its score
+  mkdir -p "$1/Data"
+  cp -r "$source/game/image" "$source/game/sound" "$1/"
+  printf '\0\0\0\0' > "$1/Data/Score.dat"
+}
+score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+
+start() {  # name, options...: the game in its folder, recorded; sets window, left, top
+  local name=$1
+  shift
+  game_folder "$dir/$name"
+  (cd "$dir/$name" && SDL_AUDIODRIVER=dummy STONESTOMP_RECORD="$dir/$name.txt" exec "$build/stonestomp" "$@") &
+  game_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^StoneStomp$' | head -n1)
+  [[ -n "$window" ]] || { echo "$name: no StoneStomp window"; exit 1; }
+  xdotool windowfocus --sync "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  left=$X top=$Y
+  sleep 1
+}
+
+finish() {  # name: Escape ends the game with status 0
+  hold Escape 0.2  # held for frames: a press and release inside one frame is never seen
+  local status=0
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && { echo "$1: Escape did not end the game"; exit 1; }
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [[ $status -eq 0 ]] || { echo "$1: the game ended with status $status"; exit 1; }
+}
+
+# The pointer the keys move is warped there, so the desktop's pointer shows where it stands.
+pointer() {
+  eval "$(xdotool getmouselocation --shell)"
+  px=$((X - left)) py=$((Y - top))
+}
+
+move_to() {  # x, y in the window: arrow taps, longer while far away
+  local tx=$1 ty=$2 dx dy key secs
+  for _ in $(seq 200); do
+    pointer
+    dx=$((tx - px)) dy=$((ty - py))
+    if ((dx * dx > 36)); then
+      key=$( ((dx > 0)) && echo Right || echo Left)
+      secs=$( ((dx * dx > 6400)) && echo 0.2 || echo 0.02)
+    elif ((dy * dy > 36)); then
+      key=$( ((dy > 0)) && echo Down || echo Up)
+      secs=$( ((dy * dy > 6400)) && echo 0.2 || echo 0.02)
+    else
+      return 0
+    fi
+    hold "$key" "$secs"
+    sleep 0.05
+  done
+  echo "the arrow keys never brought the pointer to $tx,$ty (it is at $px,$py)"
+  exit 1
+}
+
+# Each recorded run of passes holding this button mask bit, summed.
+passes_with() {  # recording, bit
+  awk -v bit="$2" '!/^#/ && int($4 / bit) % 2 == 1 { n += $1 } END { print n + 0 }' "$1"
+}
+
+# A whole game by keys alone.
+start keys
+hold z 0.15  # skips the intro
+sleep 1
+move_to 120 212
+hold z 0.15  # Start
+sleep 6      # the leaving animation and the start sequence
+for round in $(seq 60); do
+  [[ $(score_of "$dir/keys") != 0 ]] && break
+  hold Right 0.3
+  hold z 0.5           # the rear arm charges, then punches
+  hold Left 0.2
+  hold x 0.5           # the front arm
+  hold Shift_L 0.2     # a dash
+  ((round % 2)) && hold Down 0.2 || hold Up 0.2
+  sleep 0.3
+done
+sleep 1
+finish keys
+played=$(score_of "$dir/keys")
+[[ $played != 0 ]] || { echo "keys: the game never ended, no best score was saved"; exit 1; }
+for bit in 1 2 4; do
+  (($(passes_with "$dir/keys.txt" $bit) > 0)) || { echo "keys: the recording never holds button $bit"; exit 1; }
+done
+game_folder "$dir/keys-replay"
+(cd "$dir/keys-replay" && "$build/tools/stonestomp-replay" "$dir/keys.txt")
+replayed=$(score_of "$dir/keys-replay")
+echo "keys: $(grep -vc '^#' "$dir/keys.txt") recorded lines; best saved $played, replayed $replayed"
+[[ $played == "$replayed" ]] || { echo "keys: the replayed recording saves a different best score"; exit 1; }
+
+# The dash moved to C: the file keeps the other six codes, and only C holds the middle button.
+start bound --bind dash=C
+expected=$(printf '%d ' 7 200 205 208 203 44 45 46)
+[[ $(od -An -td4 -v "$dir/bound/Data/KeyConfig.dat" | xargs) == "${expected% }" ]] || {
+  echo "bound: Data/KeyConfig.dat holds $(od -An -td4 -v "$dir/bound/Data/KeyConfig.dat" | xargs)"; exit 1; }
+hold Shift_L 1.0
+sleep 0.3
+hold c 0.5
+sleep 0.3
+finish bound
+middle=$(passes_with "$dir/bound.txt" 4)
+echo "bound: $middle passes with the middle button (C held 0.5 s after Left Shift 1 s)"
+((middle >= 15 && middle <= 50)) || { echo "bound: the middle button was held for $middle passes"; exit 1; }
+echo ok
