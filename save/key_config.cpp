@@ -72,7 +72,10 @@ int BindKeyConfig(int position, std::int32_t code) {
     constexpr int kDefaultCount = static_cast<int>(sizeof kDefaultKeys / sizeof kDefaultKeys[0]);
     if (position < 0 || position >= kDefaultCount) return -1;
     InputState input;
-    if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) ResetKeyList(input);
+    if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
+        ResetKeyList(input);
+        for (std::int32_t key : kDefaultKeys) AddKey(input, key);
+    }
     for (auto i = input.keyList.size(); i <= static_cast<std::size_t>(position); ++i) AddKey(input, kDefaultKeys[i]);
     input.keyList[static_cast<std::size_t>(position)] = code;
     return WriteKeyConfigFile(input, "KeyConfig.dat");

@@ -39,6 +39,8 @@ TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
         std::string firstOut, firstErr;
     };
     const std::string hint = "Try 'stonestomp --help' for the options.";
+    const std::string kBadAction =
+        "stonestomp: option '--bind' needs ACTION=KEY, ACTION one of up, right, down, left, rear, front, dash";
     const Case cases[] = {
         {{}, true, 0, "", ""},
         {{"--version"}, false, 0, "stonestomp " STONESTOMP_VERSION, ""},
@@ -56,6 +58,19 @@ TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
         {{"--data-dir"}, false, 2, "", "stonestomp: option '--data-dir' needs a value (DIR)"},
         {{"--data-dir="}, false, 2, "", "stonestomp: option '--data-dir' needs a folder name"},
         {{"--version=2"}, false, 2, "", "stonestomp: option '--version' takes no value"},
+        {{"--bind", "dash=Space"}, true, 0, "", ""},
+        {{"--bind=rear=left shift"}, true, 0, "", ""},
+        {{"--bind", "up=0x11", "--bind", "left=30"}, true, 0, "", ""},
+        {{"--bind"}, false, 2, "", "stonestomp: option '--bind' needs a value (ACTION=KEY)"},
+        {{"--bind", "Space"}, false, 2, "", kBadAction},
+        {{"--bind", "jump=Space"}, false, 2, "", kBadAction},
+        {{"--bind", "=Space"}, false, 2, "", kBadAction},
+        {{"--bind", "dash=Spacebar"}, false, 2, "", "stonestomp: option '--bind': no key 'Spacebar' (see --help for the keys)"},
+        {{"--bind", "dash="}, false, 2, "", "stonestomp: option '--bind': no key '' (see --help for the keys)"},
+        {{"--bind", "dash=84"}, false, 2, "", "stonestomp: option '--bind': no key '84' (see --help for the keys)"},
+        {{"--bind", "dash=-42"}, false, 2, "", "stonestomp: option '--bind': no key '-42' (see --help for the keys)"},
+        {{"--bind", "dash=0x"}, false, 2, "", "stonestomp: option '--bind': no key '0x' (see --help for the keys)"},
+        {{"--bind", "dash=99999999999"}, false, 2, "", "stonestomp: option '--bind': no key '99999999999' (see --help for the keys)"},
         // A bad option anywhere wins over --help: nothing half-understood is acted on.
         {{"--help", "--bogus"}, false, 2, "", "stonestomp: unknown option '--bogus'"},
     };
@@ -71,6 +86,21 @@ TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
             EXPECT_NE(d.err.find("\n" + hint + "\n"), std::string::npos) << line;
         }
     }
+}
+
+// Keys by name (case and spaces aside) or by code; the digit keys' names win over codes 0-9.
+TEST(GameStart, BindingsNameTheirPositionAndKey) {
+    const ParsedOptions parsed = ParseOptions({"--bind", "up=W", "--bind=left=a", "--bind", "dash=LEFTSHIFT",
+                                               "--bind", "rear=57", "--bind", "front=0xC8", "--bind", "down=1",
+                                               "--bind", "right=Keypad 0", "--bind", "dash=space"});
+    ASSERT_EQ(parsed.error, "");
+    std::vector<std::pair<int, int>> got;
+    for (const KeyBinding& b : parsed.options.bindings) got.emplace_back(b.position, b.code);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
+                       {0, 0x11}, {3, 0x1E}, {6, 0x2A}, {4, 0x39}, {5, 0xC8}, {2, 0x02}, {1, 0x52}, {6, 0x39}}));
+    const std::string help = DecideStart({"--help"}, Portable()).out;
+    for (const char* key : {"Escape (1)", "Left Shift (42)", "Space (57)", "Up (200)", "Delete (211)"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
 }
 
 TEST(GameStart, LaterOptionsReplaceEarlierOnes) {

@@ -229,3 +229,41 @@ TEST(KeyConfig, WriteFailingHalfWayKeepsTheOldFile) {
     }
     EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), old);
 }
+
+// --bind's rewrite: the other codes stay, a damaged file starts from the defaults, a short one is
+// filled up with them, a long one keeps its extra codes; a file that cannot be replaced stays.
+TEST(KeyConfig, BindingReplacesOneCodeAndKeepsTheRest) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        int position;
+        std::vector<std::int32_t> keys;
+    };
+    const Case cases[] = {
+        {"missing", {}, 6, {200, 205, 208, 203, 44, 45, 57}},
+        {"defaults", kDefaultKeyFile, 0, {17, 205, 208, 203, 44, 45, 42}},
+        {"damaged", {0x03, 0, 0, 0, 1, 0, 0, 0}, 4, {200, 205, 208, 203, 57, 45, 42}},
+        {"short", {2, 0, 0, 0, 0x11, 0, 0, 0, 0x1f, 0, 0, 0}, 5, {17, 31, 208, 203, 44, 57}},
+        {"long", {8, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0},
+         6, {1, 2, 3, 4, 5, 6, 57, 8}},
+    };
+    for (const Case& c : cases) {
+        TempWorkDir dir;
+        if (std::string(c.name) != "missing") WriteBytes("Data/KeyConfig.dat", c.file);
+        const std::int32_t code = c.position == 0 ? 17 : 57;
+        ASSERT_EQ(BindKeyConfig(c.position, code), 0) << c.name;
+        InputState input;
+        ASSERT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), 0) << c.name;
+        EXPECT_EQ(input.keyList, c.keys) << c.name;
+    }
+    TempWorkDir noData(false);
+    EXPECT_EQ(BindKeyConfig(6, 57), -1) << "no Data/ folder";
+    TempWorkDir dir;
+    WriteBytes("Data/KeyConfig.dat", kDefaultKeyFile);
+    EXPECT_EQ(BindKeyConfig(7, 57), -1) << "no such position";
+    {
+        FileSizeLimit full(8);
+        EXPECT_EQ(BindKeyConfig(6, 57), -1) << "a full disk";
+    }
+    EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), kDefaultKeyFile);
+}
