@@ -229,6 +229,16 @@ try {
   const before = await passes();
   await sleep(1000);
   check(await passes() > before + 10, 'Quit and Escape leave the game running');
+  // The right arrow key moves the page's own pointer (a page cannot move the real one).
+  await moveTo(320, 240);
+  await waitPasses(3);
+  const fromX = await page.evaluate(() => Module.stonestompInput.x);
+  await page.keyboard.down('ArrowRight');
+  await waitPasses(10);
+  await page.keyboard.up('ArrowRight');
+  await waitPasses(3);
+  const toX = await page.evaluate(() => Module.stonestompInput.x);
+  check(toX >= fromX + 20, `the right arrow key moved the pointer in the page (${fromX} to ${toX})`);
   check(errors.length === 0, `no console error at all${errors.length ? ': ' + errors.join(' | ') : ''}`);
 } catch (error) {
   check(false, `the page test ran to its end (${error.message})`);
