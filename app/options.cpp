@@ -123,7 +123,8 @@ std::string OptionsHelp() {
 std::string KeyNamesHelp() {
     std::string text, line = " ";
     for (int i = 0; KeyCodeAt(i) != 0; ++i) {
-        const std::string item = std::string(" ") + NameOfKeyCode(KeyCodeAt(i)) + " (" + std::to_string(KeyCodeAt(i)) + ")";
+        const int code = KeyCodeAt(i);
+        const std::string item = std::string(" ") + NameOfKeyCode(code) + " (" + std::to_string(code) + ")";
         if (line.size() + item.size() + 1 > 96) {
             text += line + "\n";
             line = " ";

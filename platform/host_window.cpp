@@ -124,7 +124,8 @@ void WarpWindowPointer(int x, int y);
 
 // Once per pass: the buttons and Escape as SDL has them after pumping, the pointer from the X
 // server where it can be asked (SDL clamps its own to the window's edge). SDL counts the middle
-// button as 2 and the right as 4; the game the other way round.
+// button as 2 and the right as 4; the game the other way round. The play keys join in
+// (play_keys.h).
 void ReadWindowInput(InputSnapshot& input) {
     if (window == nullptr) return;
     const InputSnapshot previous = input;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real executable in a fresh game folder with SDL's dummy video and audio: it starts, runs,
 # stops cleanly on SIGTERM (SDL turns it into a window close) and leaves its two data files; a
-# recording it cannot write is said on standard error, and the game plays on.
+# recording it cannot write is said on standard error, and the game plays on; a key binding it
+# cannot store ends it before its window opens.
 set -euo pipefail
 build=$1 source=$2
 dir=$(mktemp -d)
@@ -28,6 +29,14 @@ for target in "$dir/no such folder/rec.txt" /dev/full; do
   [[ $status -eq 0 ]] || { echo "recording to $target: exit status $status, expected 0"; exit 1; }
   [[ $(grep -cF "stonestomp: cannot record to $target" <<<"$out") -eq 1 ]] || { echo "recording to $target: said: $out"; exit 1; }
 done
+
+# A key binding that cannot be stored (a file in Data/'s place) is said, and no window opens.
+mkdir "$dir/nodata" && cp -r image sound "$dir/nodata/" && touch "$dir/nodata/Data"
+status=0
+out=$(cd "$dir/nodata" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none timeout 10 \
+      "$build/stonestomp" --bind dash=C 2>&1) || status=$?
+[[ $status -eq 1 && $out == "stonestomp: cannot store the key binding in Data/KeyConfig.dat" ]] || {
+  echo "binding without Data/: status $status, said: $out"; exit 1; }
 
 # Without a display and without an explicit video driver the game says why and fails.
 status=0

@@ -39,6 +39,9 @@ TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
         std::string firstOut, firstErr;
     };
     const std::string hint = "Try 'stonestomp --help' for the options.";
+    const auto NoKey = [](const std::string& key) {
+        return "stonestomp: option '--bind': no key '" + key + "' (see --help for the keys)";
+    };
     const std::string kBadAction =
         "stonestomp: option '--bind' needs ACTION=KEY, ACTION one of up, right, down, left, rear, front, dash";
     const Case cases[] = {
@@ -65,12 +68,12 @@ TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
         {{"--bind", "Space"}, false, 2, "", kBadAction},
         {{"--bind", "jump=Space"}, false, 2, "", kBadAction},
         {{"--bind", "=Space"}, false, 2, "", kBadAction},
-        {{"--bind", "dash=Spacebar"}, false, 2, "", "stonestomp: option '--bind': no key 'Spacebar' (see --help for the keys)"},
-        {{"--bind", "dash="}, false, 2, "", "stonestomp: option '--bind': no key '' (see --help for the keys)"},
-        {{"--bind", "dash=84"}, false, 2, "", "stonestomp: option '--bind': no key '84' (see --help for the keys)"},
-        {{"--bind", "dash=-42"}, false, 2, "", "stonestomp: option '--bind': no key '-42' (see --help for the keys)"},
-        {{"--bind", "dash=0x"}, false, 2, "", "stonestomp: option '--bind': no key '0x' (see --help for the keys)"},
-        {{"--bind", "dash=99999999999"}, false, 2, "", "stonestomp: option '--bind': no key '99999999999' (see --help for the keys)"},
+        {{"--bind", "dash=Spacebar"}, false, 2, "", NoKey("Spacebar")},
+        {{"--bind", "dash="}, false, 2, "", NoKey("")},
+        {{"--bind", "dash=84"}, false, 2, "", NoKey("84")},
+        {{"--bind", "dash=-42"}, false, 2, "", NoKey("-42")},
+        {{"--bind", "dash=0x"}, false, 2, "", NoKey("0x")},
+        {{"--bind", "dash=99999999999"}, false, 2, "", NoKey("99999999999")},
         // A bad option anywhere wins over --help: nothing half-understood is acted on.
         {{"--help", "--bogus"}, false, 2, "", "stonestomp: unknown option '--bogus'"},
     };

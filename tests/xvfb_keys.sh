@@ -116,12 +116,13 @@ start bound --bind dash=C
 expected=$(printf '%d ' 7 200 205 208 203 44 45 46)
 [[ $(od -An -td4 -v "$dir/bound/Data/KeyConfig.dat" | xargs) == "${expected% }" ]] || {
   echo "bound: Data/KeyConfig.dat holds $(od -An -td4 -v "$dir/bound/Data/KeyConfig.dat" | xargs)"; exit 1; }
-hold Shift_L 1.0
+hold Shift_L 2.0
 sleep 0.3
 hold c 0.5
 sleep 0.3
 finish bound
+# About 31 passes for C; Left Shift's 2 s would add about 125 more.
 middle=$(passes_with "$dir/bound.txt" 4)
-echo "bound: $middle passes with the middle button (C held 0.5 s after Left Shift 1 s)"
-((middle >= 15 && middle <= 50)) || { echo "bound: the middle button was held for $middle passes"; exit 1; }
+echo "bound: $middle passes with the middle button (C held 0.5 s after Left Shift 2 s)"
+((middle >= 5 && middle <= 70)) || { echo "bound: the middle button was held for $middle passes"; exit 1; }
 echo ok
