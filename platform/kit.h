@@ -70,8 +70,8 @@ void SetMousePosition(int x, int y);
 // 1 while the key is down in the snapshot, else 0. Scan codes as DirectInput numbers them: 1 is
 // Escape, the only key known.
 int IsKeyDown(int scanCode);
-// The key configuration's codes (DirectInput scan codes) as live controls in the window and the
-// page: the first four move the pointer (up, right, down, left), the next three hold the left,
+// Called by RunGame once the key file is loaded: its codes (DirectInput scan codes) as live
+// controls in the window and the page: the first four move the pointer (up, right, down, left), the next three hold the left,
 // right and middle buttons. Fewer codes bind fewer keys; a code that names no key binds nothing.
 // The scripted host ignores them.
 void SetPlayKeys(const int* codes, int count);
