@@ -71,9 +71,9 @@ void SetMousePosition(int x, int y);
 // Escape, the only key known.
 int IsKeyDown(int scanCode);
 // Called by RunGame once the key file is loaded: its codes (DirectInput scan codes) as live
-// controls in the window and the page: the first four move the pointer (up, right, down, left), the next three hold the left,
-// right and middle buttons. Fewer codes bind fewer keys; a code that names no key binds nothing.
-// The scripted host ignores them.
+// controls in the window and the page. The first four move the pointer (up, right, down, left),
+// the next three hold the left, right and middle buttons. Fewer codes bind fewer keys; a code
+// that names no key binds nothing. The scripted host ignores them.
 void SetPlayKeys(const int* codes, int count);
 // Handles window messages. 0 normally, -1 once the window has been closed. While the window
 // is inactive it waits until it is active again or closed.
