@@ -18,8 +18,9 @@ bool shownFirst = false;
 
 // The page's state of the pointer and buttons, kept by listeners on the whole document: a
 // press counts only on the canvas, a release anywhere; positions are canvas pixels, unclamped.
+// `moved`: the pointer moved since the pass read it, so that pass's warp must not undo the move.
 EM_JS(void, web_install_input, (), {
-    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0 };
+    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0, moved: false };
     var canvas = Module.canvas;
     var bit = function(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; };
     var place = function(e) {
@@ -27,6 +28,7 @@ EM_JS(void, web_install_input, (), {
         if (r.width > 0 && r.height > 0) {
             input.x = Math.trunc((e.clientX - r.left) * canvas.width / r.width);
             input.y = Math.trunc((e.clientY - r.top) * canvas.height / r.height);
+            input.moved = true;
         }
     };
     var listeners = Module.stonestompListeners = [
@@ -44,11 +46,13 @@ EM_JS(void, web_remove_input, (), {
     Module.stonestompListeners = [];
 });
 
+EM_JS(void, web_input_taken, (), { if (Module.stonestompInput) Module.stonestompInput.moved = false; });
 EM_JS(int, web_input_x, (), { return Module.stonestompInput ? Module.stonestompInput.x : 0; });
 EM_JS(int, web_input_y, (), { return Module.stonestompInput ? Module.stonestompInput.y : 0; });
 EM_JS(int, web_input_buttons, (), { return Module.stonestompInput ? Module.stonestompInput.buttons : 0; });
 EM_JS(void, web_input_place, (int x, int y), {
-    if (Module.stonestompInput) { Module.stonestompInput.x = x; Module.stonestompInput.y = y; }
+    var input = Module.stonestompInput;
+    if (input && !input.moved) { input.x = x; input.y = y; }
 });
 
 // The canvas at the back buffer's size with a picture to copy into; 0 when the page has none.
@@ -130,12 +134,15 @@ void WebSleep(int millis) {
 
 // Escape would end the game and leave a frozen canvas: in a page it does nothing.
 void ReadWebInput(InputSnapshot& input) {
+    web_input_taken();
     input.x = web_input_x();
     input.y = web_input_y();
     input.buttons = web_input_buttons();
     input.escape = false;
 }
 
+// The pass's confinement moves the page's pointer only if it has not moved since the pass read it:
+// the pass sleeps in its present, and a move made meanwhile is newer than the pass's clamping.
 void WarpWebPointer(int x, int y) { web_input_place(x, y); }
 
 // The page's own close is the only end; while the page is hidden the game waits until it is shown.
