@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as built for play, then the Windows build under
-# Wine, once more under AddressSanitizer and UndefinedBehaviorSanitizer (which includes the
-# twenty-game soak).
+# Wine and the browser build, once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# (which includes the twenty-game soak).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh --tests
@@ -13,6 +13,9 @@ cmake --build build -j"$jobs"
 
 # The Windows build under Wine, held against build/'s replay tool.
 bash tests/windows/run.sh build
+
+# The browser build: node replays held against build/'s replay tool, then the page in Chromium.
+bash tests/web/run.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTONESTOMP_SANITIZE=ON \
       -DSTONESTOMP_TESTS=ON -DSTONESTOMP_BENCHMARKS=OFF

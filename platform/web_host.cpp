@@ -22,8 +22,9 @@ bool shownFirst = false;
 // press counts only on the canvas, a release anywhere; positions are canvas pixels, unclamped.
 // The keys held (by KeyboardEvent.code) and the presses of M; the page's own keys (reload, zoom,
 // scrolling) keep working, apart from the play keys the game has asked about.
+// `moved`: the pointer moved since the pass read it, so that pass's warp must not undo the move.
 EM_JS(void, web_install_input, (), {
-    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0, keys: {}, claimed: {}, mutes: 0 };
+    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0, moved: false, keys: {}, claimed: {}, mutes: 0 };
     var claim = function(e) {
         if (input.claimed[e.code] && !e.ctrlKey && !e.metaKey && !e.altKey) e.preventDefault();
     };
@@ -34,6 +35,7 @@ EM_JS(void, web_install_input, (), {
         if (r.width > 0 && r.height > 0) {
             input.x = Math.trunc((e.clientX - r.left) * canvas.width / r.width);
             input.y = Math.trunc((e.clientY - r.top) * canvas.height / r.height);
+            input.moved = true;
         }
     };
     var listeners = Module.stonestompListeners = [
@@ -57,6 +59,7 @@ EM_JS(void, web_remove_input, (), {
     Module.stonestompListeners = [];
 });
 
+EM_JS(void, web_input_taken, (), { if (Module.stonestompInput) Module.stonestompInput.moved = false; });
 EM_JS(int, web_input_x, (), { return Module.stonestompInput ? Module.stonestompInput.x : 0; });
 EM_JS(int, web_input_y, (), { return Module.stonestompInput ? Module.stonestompInput.y : 0; });
 EM_JS(int, web_input_buttons, (), { return Module.stonestompInput ? Module.stonestompInput.buttons : 0; });
@@ -72,7 +75,8 @@ EM_JS(int, web_take_mute_presses, (), {
     return presses;
 });
 EM_JS(void, web_input_place, (int x, int y), {
-    if (Module.stonestompInput) { Module.stonestompInput.x = x; Module.stonestompInput.y = y; }
+    var input = Module.stonestompInput;
+    if (input && !input.moved) { input.x = x; input.y = y; }
 });
 
 // The canvas at the back buffer's size with a picture to copy into; 0 when the page has none.
@@ -156,6 +160,7 @@ void WebSleep(int millis) {
 // keys move is the page's pointer until the mouse moves (a page cannot move the real one).
 void ReadWebInput(InputSnapshot& input) {
     const InputSnapshot previous = input;
+    web_input_taken();
     input.x = web_input_x();
     input.y = web_input_y();
     input.buttons = web_input_buttons();
@@ -167,6 +172,8 @@ void ReadWebInput(InputSnapshot& input) {
     for (int presses = web_take_mute_presses(); presses > 0; --presses) NoteKeyPress(SDL_SCANCODE_M);
 }
 
+// The pass's confinement moves the page's pointer only if it has not moved since the pass read it:
+// the pass sleeps in its present, and a move made meanwhile is newer than the pass's clamping.
 void WarpWebPointer(int x, int y) { web_input_place(x, y); }
 
 // The page's own close is the only end; while the page is hidden the game waits until it is shown.

@@ -1,5 +1,6 @@
 // Runs before the game in the page: Data/ (the best score, the key file) lives in IndexedDB.
-// It is read in before main starts and saved back after every file written or renamed there.
+// It is read in before main starts and saved back after every file written or renamed there;
+// the page hears of every read and write there through Module.onDataChanged.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/Data');
@@ -14,6 +15,7 @@ Module.preRun.push(function () {
     loaded = !error;
     if (error) console.warn('StoneStomp: saved data could not be read, so nothing is saved:', error);
     removeRunDependency('stonestomp-data');
+    if (Module.onDataChanged) Module.onDataChanged();
   }
   addRunDependency('stonestomp-data');
   setTimeout(function () { ready('IndexedDB did not answer'); }, 5000);
@@ -24,6 +26,7 @@ Module.preRun.push(function () {
   var again = false;
   Module.stonestompSaves = 0;
   function save() {
+    if (Module.onDataChanged) Module.onDataChanged();
     if (!loaded) return;
     if (saving) {
       again = true;

@@ -1,6 +1,7 @@
 // The served page in Debian's headless Chromium: start overlay, intro skipped, a whole game played
 // with mouse events, pictures matching the desktop's, the best kept in IndexedDB over a reload and
-// shown on the title, no console error, and the page's own timings.
+// shown on the title, the best run downloaded and verified on Linux, no console error, and the
+// page's own timings.
 //
 //   node page_test.mjs URL LINUX_REPLAY SOURCE_DIR OUT_DIR
 // The desktop pictures come from the Linux replay tool playing tests/replays/full_game.txt.
@@ -160,8 +161,18 @@ try {
   const firstVisit = desktopShots();
   results.firstPictureMs = await load(false);
   check(await page.$eval('#overlay', (o) => o.textContent) === 'Click to start', 'the start overlay asks for a click');
+  check(await page.$eval('#download', (b) => b.hidden), 'no best run to download on a first visit');
   await startGame();
-  await moveTo(320, 240);
+  // Every move reaches the game, also one made while a pass waits between its reading of the
+  // pointer and its confinement of it.
+  const missed = [];
+  for (const [x, y] of [[100, 100], [500, 60], [630, 470], [5, 300], [320, 240]]) {
+    await moveTo(x, y);
+    await waitPasses(3);
+    const seen = await page.evaluate(() => [Module.stonestompInput.x, Module.stonestompInput.y]);
+    if (seen[0] !== x || seen[1] !== y) missed.push(`${x},${y} seen as ${seen}`);
+  }
+  check(missed.length === 0, `the title follows the pointer${missed.length ? ': ' + missed.join('; ') : ''}`);
   await waitPasses(5);
   compare('the title', await shot('title'), firstVisit, TITLE_FRAME, TITLE_STATIC);
   check(await readBest() === 3000000, 'a first visit starts with the default best');
@@ -210,15 +221,28 @@ try {
   // The best survives one more reload and is what the title reads.
   await load(true);
   check(await readBest() === best, 'the best came back after a reload');
-  // The run that set it was kept beside it and plays back on Linux to the same best.
-  const runText = await page.evaluate(() => { try { return Module.FS.readFile('/Data/BestRun.txt', { encoding: 'utf8' }); } catch { return ''; } });
+  // The run that set it was kept beside it; the page's download gives it byte for byte, and it
+  // plays back on Linux to the same best.
+  const runBytes = Buffer.from(await page.evaluate(() => {
+    try { return Array.from(Module.FS.readFile('/Data/BestRun.txt')); } catch { return []; }
+  }));
+  check(runBytes.length > 0, 'the best run came back after a reload');
   const runDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stonestomp-run-'));
   temporary.push(runDir);
   for (const part of ['image', 'sound']) fs.symlinkSync(path.join(sourceDir, 'game', part), path.join(runDir, part));
-  fs.writeFileSync(path.join(runDir, 'BestRun.txt'), runText);
+  const downloads = path.join(runDir, 'downloads');
+  fs.mkdirSync(downloads);
+  await browser.defaultBrowserContext().setDownloadBehavior({ policy: 'allow', downloadPath: downloads });
+  check(!(await page.$eval('#download', (b) => b.hidden)), 'the page offers the best run for download');
+  await page.click('#download');
+  const downloaded = path.join(downloads, 'BestRun.txt');
+  for (let waited = 0; !fs.existsSync(downloaded) && waited < 10000; waited += 100) await sleep(100);
+  const file = fs.existsSync(downloaded) ? fs.readFileSync(downloaded) : Buffer.alloc(0);
+  check(file.length > 0 && file.equals(runBytes), `the downloaded best run is the page's, byte for byte (${file.length} and ${runBytes.length} bytes)`);
+  fs.writeFileSync(path.join(runDir, 'BestRun.txt'), file);
   const verified = spawnSync(linuxReplay, ['--verify', 'BestRun.txt'], { cwd: runDir, timeout: 120000, encoding: 'utf8' });
-  check(runText !== '' && verified.status === 0,
-        `the best run came back after a reload and verifies on Linux (${(verified.stdout + verified.stderr).trim()})`);
+  check(file.length > 0 && verified.status === 0,
+        `the downloaded best run verifies on Linux (${(verified.stdout + verified.stderr).trim()})`);
   await startGame();
   await moveTo(320, 240);
   await waitPasses(5);

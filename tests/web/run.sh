@@ -12,8 +12,10 @@ jobs=${STONESTOMP_JOBS:-$(nproc)}
 started=$(date +%s)
 stamp() { echo "web: $1 ($(( $(date +%s) - started )) s)"; }
 
+# Debian's packages, as tools/install-deps.sh installs the others; npm fetches puppeteer-core over
+# https (ca-certificates). A node that came with its own npm (not Debian's) is kept as it is.
 need=()
-for p in chromium emscripten python3 curl; do
+for p in chromium emscripten python3 curl ca-certificates; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 command -v node >/dev/null || need+=(nodejs)
