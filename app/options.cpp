@@ -1,6 +1,7 @@
 // The option table and the command-line reader built on it.
 #include "app/options.h"
 #include <cstddef>
+#include <cstdlib>
 
 namespace {
 // One option. A later option (a scale, a window mode, a key binding) is one more row.
@@ -28,6 +29,28 @@ const OptionRule kRules[] = {
      [](Options& o, const std::string& value) {
          if (value.empty()) return std::string("option '--data-dir' needs a folder name");
          o.dataDir = value;
+         return std::string();
+     }},
+    // The window: its scale and full screen.
+    {"--scale", nullptr, "N", "show the picture N times its size (a whole number, 1 or more); without\n"
+                              "                      it, the largest that fits the desktop",
+     [](Options& o, const std::string& value) {
+         char* end = nullptr;
+         const long scale = std::strtol(value.c_str(), &end, 10);
+         if (value.empty() || value[0] < '0' || value[0] > '9' || *end != '\0' || scale < 1 || scale > 64) {
+             return "option '--scale' needs a whole number from 1 to 64, not '" + value + "'";
+         }
+         o.scale = static_cast<int>(scale);
+         return std::string();
+     }},
+    {"--window", nullptr, nullptr, "start in a window (the default; F11 or Alt+Enter switches)",
+     [](Options& o, const std::string&) {
+         o.fullscreen = 0;
+         return std::string();
+     }},
+    {"--fullscreen", nullptr, nullptr, "start full screen, the picture enlarged by whole pixels on black",
+     [](Options& o, const std::string&) {
+         o.fullscreen = 1;
          return std::string();
      }},
 };

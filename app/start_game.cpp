@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include "app/run_game.h"
+#include "platform/kit.h"
 #include "platform/asset_folder.h"
 #include "platform/system_folders.h"
 
@@ -19,7 +20,8 @@ const char kControls[] =
     "  left click          title: skip the intro, choose Start / Manual / Quit; manual: next\n"
     "                      page; result screen: back to the title\n"
     "  right click         manual: close it\n"
-    "  Escape              quit at once, as does the window's close box\n";
+    "  Escape              quit at once, as does the window's close box\n"
+    "  F11, Alt+Enter      full screen and back to the window\n";
 
 const char kEnvironment[] =
     "Environment:\n"
@@ -115,5 +117,6 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
+    SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
     return RunGame();
 }

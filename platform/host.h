@@ -25,6 +25,8 @@ struct WindowSettings {
     std::string title;
     double scale = 1.0;    // the window's client area is the back buffer times this
     bool windowed = true;  // false: full screen, the back buffer scaled up to it
+    int chosenScale = 0;   // the player's whole scale; 0: the largest that fits the desktop
+    int chosenFullscreen = -1;  // the player's 1 full screen, 0 a window; -1: as `windowed` says
 };
 
 struct Host {
