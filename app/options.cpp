@@ -32,7 +32,7 @@ const OptionRule kRules[] = {
          return std::string();
      }},
     // The window: its scale and full screen.
-    {"--scale", nullptr, "N", "show the picture N times its size (a whole number, 1 or more); without\n"
+    {"--scale", nullptr, "N", "show the picture N times its size (a whole number, 1 to 64); without\n"
                               "                      it, the largest that fits the desktop",
      [](Options& o, const std::string& value) {
          char* end = nullptr;
