@@ -29,17 +29,26 @@ Uint64 lastPresent = 0;  // performance counter at the previous present, 0 befor
 // sleep), so without this wait the game would run at twice its speed.
 constexpr Uint64 kRefreshMillis = 16;
 
+// The refreshes keep to a grid 16 ms apart, as a display's do: a present that woke a little late
+// takes its slot, so the next waits that much less; one later than a whole refresh starts the
+// grid afresh.
 void WaitForRefresh() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 refresh = frequency * kRefreshMillis / 1000;
+    Uint64 now = SDL_GetPerformanceCounter();
     if (lastPresent != 0) {
-        const Uint64 due = lastPresent + frequency * kRefreshMillis / 1000;
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const Uint64 due = lastPresent + refresh;
         if (now < due) {
             const long double nanos = static_cast<long double>(due - now) * 1e9L / static_cast<long double>(frequency);
             PreciseSleep(static_cast<long long>(nanos));
+            now = SDL_GetPerformanceCounter();
+        }
+        if (now < due + refresh) {
+            lastPresent = due;
+            return;
         }
     }
-    lastPresent = SDL_GetPerformanceCounter();
+    lastPresent = now;
 }
 
 // The window's pixels and how the picture fits them; null when there are none.
