@@ -2,6 +2,9 @@
 #include "platform/picture_scale.h"
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Each picture pixel repeated `scale` times, for output columns first..last-1 of the picture's
@@ -16,6 +19,23 @@ void WidenRow(const std::uint32_t* row, int scale, int first, int last, std::uin
     for (; x < last && x % scale != 0; ++x) *out++ = row[x / scale];
     const int wholeEnd = last - last % scale;
     const std::uint32_t* source = row + x / scale;
+#ifdef __SSE2__
+    // Four picture pixels at a time: 2x and 3x are the common window scales.
+    if (scale == 2) {
+        for (; x + 8 <= wholeEnd; x += 8, out += 8, source += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(four, four));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(four, four));
+        }
+    } else if (scale == 3) {
+        for (; x + 12 <= wholeEnd; x += 12, out += 12, source += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+        }
+    }
+#endif
     if (scale == 2) {
         for (; x < wholeEnd; x += 2, out += 2) out[0] = out[1] = *source++;
     } else if (scale == 3) {

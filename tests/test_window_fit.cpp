@@ -76,6 +76,7 @@ TEST(WindowFit, PictureIsEnlargedByWholePixelsAndClipped) {
         {5, 3, {1, 0, 0}},   {15, 9, {3, 0, 0}},  {17, 12, {3, 1, 1}},  // exact, whole, odd border
         {4, 2, {1, 0, 0}},   {7, 5, {2, 0, 0}},   {11, 7, {2, 0, 0}},   // cut off on the right and below
         {12, 8, {2, 1, 1}},  {9, 9, {4, 0, 0}},   {30, 20, {5, 2, 2}},  // cut inside a pixel; larger scales
+        {40, 9, {3, -1, -2}}, {13, 5, {2, -1, 0}},                        // cut on the left and above
     };
     for (const Case& c : cases) {
         for (const bool border : {true, false}) {
