@@ -105,7 +105,7 @@ int FailStart(const std::string& reason) {
 // else the largest that fits the desktop's usable area.
 int StartScale(const WindowSettings& settings) {
     if (settings.chosenScale > 0) return settings.chosenScale;
-    if (settings.scale != 1.0) return std::max(1, static_cast<int>(std::lround(settings.scale)));
+    if (settings.scale != 1.0) return static_cast<int>(std::lround(std::clamp(settings.scale, 1.0, 64.0)));
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     return LargestScale(usable.w, usable.h, kBackBufferWidth, kBackBufferHeight);
