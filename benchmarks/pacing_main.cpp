@@ -1,5 +1,6 @@
 // stonestomp-pacing: plays a replay script in a real window at the game's own pace and times
-// every presented frame, then prints the intervals' median, 99th percentile and worst case, the
+// every presented frame (once the display has taken it, and as it was handed over), then prints
+// the intervals' median, 99th percentile and worst case, the
 // process's CPU time over the whole run against the wall clock, and its peak resident memory.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 800x600x24" build/benchmarks/stonestomp-pacing [--scale N] [script] [intervals.txt]
 #include <SDL.h>
@@ -17,7 +18,8 @@
 #include "tools/replay/replay_run.h"
 
 namespace {
-std::vector<double> presentTimes;  // milliseconds on a steady clock, one per present
+std::vector<double> presentTimes;  // milliseconds on a steady clock, one per present, once it returned
+std::vector<double> handedTimes;   // the same, as the picture was handed over (the call began)
 
 // The process's peak resident memory in kB (VmHWM), 0 where it cannot be read.
 long PeakResidentKb() {
@@ -43,6 +45,7 @@ double NowMillis() {
 // The kit's presents come here (linked with --wrap=SDL_UpdateWindowSurface); the real one runs first.
 extern "C" int __real_SDL_UpdateWindowSurface(SDL_Window* window);
 extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
+    handedTimes.push_back(NowMillis());
     const int result = __real_SDL_UpdateWindowSurface(window);
     presentTimes.push_back(NowMillis());
     return result;
@@ -86,6 +89,11 @@ int main(int argc, char** argv) {
     std::printf("presents %zu intervals %zu median %.2f ms p99 %.2f ms max %.2f ms under 20 ms %.2f %%\n",
                 presentTimes.size(), intervals.size(), at(0.5), at(0.99), sorted.back(),
                 100.0 * static_cast<double>(under20) / static_cast<double>(intervals.size()));
+    std::vector<double> handed;
+    for (std::size_t i = 1; i < handedTimes.size(); ++i) handed.push_back(handedTimes[i] - handedTimes[i - 1]);
+    std::sort(handed.begin(), handed.end());
+    std::printf("handed to the display: median %.2f ms p99 %.2f ms max %.2f ms\n", handed[handed.size() / 2],
+                handed[std::min(handed.size() - 1, handed.size() * 99 / 100)], handed.back());
     std::printf("cpu %.2f s of %.2f s wall: %.1f %% of one core; peak resident %.1f MB\n", cpu, wall,
                 100.0 * cpu / wall, static_cast<double>(PeakResidentKb()) / 1024.0);
     return 0;
