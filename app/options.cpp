@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 #include "platform/key_names.h"
+#include <cstdlib>
 
 namespace {
 // One option. A later option (a scale, a window mode, a key binding) is one more row.
@@ -62,6 +63,28 @@ const OptionRule kRules[] = {
          return std::string();
      }},
     {"--bind", nullptr, "ACTION=KEY", "bind KEY to up, right, down, left, rear, front or dash, then play", AddBinding},
+    // The window: its scale and full screen.
+    {"--scale", nullptr, "N", "show the picture N times its size (a whole number, 1 to 64); without\n"
+                              "                      it, the largest that fits the desktop",
+     [](Options& o, const std::string& value) {
+         char* end = nullptr;
+         const long scale = std::strtol(value.c_str(), &end, 10);
+         if (value.empty() || value[0] < '0' || value[0] > '9' || *end != '\0' || scale < 1 || scale > 64) {
+             return "option '--scale' needs a whole number from 1 to 64, not '" + value + "'";
+         }
+         o.scale = static_cast<int>(scale);
+         return std::string();
+     }},
+    {"--window", nullptr, nullptr, "start in a window (the default; F11 or Alt+Enter switches)",
+     [](Options& o, const std::string&) {
+         o.fullscreen = 0;
+         return std::string();
+     }},
+    {"--fullscreen", nullptr, nullptr, "start full screen, the picture enlarged by whole pixels on black",
+     [](Options& o, const std::string&) {
+         o.fullscreen = 1;
+         return std::string();
+     }},
 };
 
 const OptionRule* FindRule(const std::string& name) {

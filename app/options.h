@@ -15,6 +15,8 @@ struct Options {
     bool version = false;  // --version: print the version, then stop
     std::string dataDir;   // --data-dir DIR: keep Data/ in DIR/Data/; "" keeps the mode's own
     std::vector<KeyBinding> bindings;  // --bind, each one kept, in order
+    int scale = 0;         // --scale N: the window N times 640x480; 0 the largest that fits the desktop
+    int fullscreen = -1;   // --fullscreen 1, --window 0; -1 the game's own (a window)
 };
 
 struct ParsedOptions {

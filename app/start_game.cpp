@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include "app/run_game.h"
+#include "platform/kit.h"
 #include "platform/asset_folder.h"
 #include "platform/system_folders.h"
 #include "save/key_config.h"
@@ -21,6 +22,7 @@ const char kControls[] =
     "                      page; result screen: back to the title\n"
     "  right click         manual: close it\n"
     "  Escape              quit at once, as does the window's close box\n"
+    "  F11, Alt+Enter      full screen and back to the window\n"
     "\n"
     "Controls (keys, as Data/KeyConfig.dat binds them; these are the defaults):\n"
     "  arrow keys          move the pointer (faster while held)\n"
@@ -134,5 +136,6 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
+    SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
     return RunGame();
 }

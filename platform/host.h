@@ -23,8 +23,10 @@ struct InputSnapshot {
 // The window the game asks for before PlatformInit (SetWindowTitle, SetWindowScale, ChangeWindowMode).
 struct WindowSettings {
     std::string title;
-    double scale = 1.0;    // the window's client area is the back buffer times this
+    double scale = 1.0;    // a magnification the game asks for; 1: none (the window then fits the desktop)
     bool windowed = true;  // false: full screen, the back buffer scaled up to it
+    int chosenScale = 0;   // the player's whole scale; 0: the largest that fits the desktop
+    int chosenFullscreen = -1;  // the player's 1 full screen, 0 a window; -1: as `windowed` says
 };
 
 struct Host {

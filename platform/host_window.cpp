@@ -1,18 +1,25 @@
 // The desktop window host over SDL2: the window, its sound output, the real clock, the mouse and
-// Escape read once per pass, and the finished back buffer presented through a streaming texture.
+// Escape read once per pass, and the finished back buffer enlarged by whole pixels straight into
+// the window's own pixels, centred on black.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "platform/picture_scale.h"
 #include "platform/play_keys.h"
+#include "platform/precise_sleep.h"
+#include "platform/window_fit.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* windowRenderer = nullptr;  // the window's own, used only to show the back buffer
-SDL_Texture* shown = nullptr;            // the back buffer's copy that the window shows
-bool scaled = false;  // the back buffer is scaled to the window (magnified or full screen)
-bool active = true;   // the window has the focus, or never had a focus event
+SDL_Surface* staging = nullptr;  // the enlarged picture, for a window whose pixels are not 32-bit RGB
+bool active = true;              // the window has the focus, or never had a focus event
 bool closed = false;
+// The window's pixels must be cleared to black before the next present (new size or surface).
+bool clearWindow = true;
+const SDL_Surface* lastSurface = nullptr;
 // Where the pointer was last read or put, in back buffer pixels.
 bool pointerKnown = false;
 int pointerX = 0, pointerY = 0;
@@ -23,20 +30,42 @@ Uint64 lastPresent = 0;  // performance counter at the previous present, 0 befor
 // sleep), so without this wait the game would run at twice its speed.
 constexpr Uint64 kRefreshMillis = 16;
 
+// The refreshes keep to a grid 16 ms apart, as a display's do: a present that woke a little late
+// takes its slot, so the next waits that much less; one later than a whole refresh starts the
+// grid afresh.
 void WaitForRefresh() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 refresh = frequency * kRefreshMillis / 1000;
+    Uint64 now = SDL_GetPerformanceCounter();
     if (lastPresent != 0) {
-        const Uint64 due = lastPresent + frequency * kRefreshMillis / 1000;
-        Uint64 now = SDL_GetPerformanceCounter();
+        const Uint64 due = lastPresent + refresh;
         if (now < due) {
-            const Uint64 millis = (due - now) * 1000 / frequency;
-            if (millis > 1) SDL_Delay(static_cast<Uint32>(millis - 1));
-            while (SDL_GetPerformanceCounter() < due) {
-                // the last millisecond: a sleep that short oversleeps
-            }
+            const long double nanos = static_cast<long double>(due - now) * 1e9L / static_cast<long double>(frequency);
+            PreciseSleep(static_cast<long long>(nanos));
+            now = SDL_GetPerformanceCounter();
+        }
+        if (now < due + refresh) {
+            lastPresent = due;
+            return;
         }
     }
-    lastPresent = SDL_GetPerformanceCounter();
+    lastPresent = now;
+}
+
+// The window's pixels and how the picture fits them; null when there are none.
+SDL_Surface* WindowPixels(PictureFit* fit) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return nullptr;
+    *fit = FitPicture(surface->w, surface->h, kBackBufferWidth, kBackBufferHeight);
+    return surface;
+}
+
+bool IsFullscreen() { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// F11 and Alt+Enter: desktop full screen and back to the window as it was (SDL keeps its size).
+void ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0U : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    clearWindow = true;
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -47,18 +76,22 @@ void HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_CLOSE: closed = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: active = false; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: active = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_EXPOSED: clearWindow = true; break;
             default: break;
         }
     } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
         NoteKeyPress(event.key.keysym.scancode);
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) ToggleFullscreen();
     }
 }
 
 void CloseWindow() {
-    if (shown != nullptr) SDL_DestroyTexture(shown);
-    shown = nullptr;
-    if (windowRenderer != nullptr) SDL_DestroyRenderer(windowRenderer);
-    windowRenderer = nullptr;
+    if (staging != nullptr) SDL_FreeSurface(staging);
+    staging = nullptr;
+    lastSurface = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
 }
@@ -70,9 +103,17 @@ int FailStart(const std::string& reason) {
     return -1;
 }
 
+// The window's whole scale at the start: the player's, else a magnification the game asked for,
+// else the largest that fits the desktop's usable area.
+int StartScale(const WindowSettings& settings) {
+    if (settings.chosenScale > 0) return settings.chosenScale;
+    if (settings.scale != 1.0) return static_cast<int>(std::lround(std::clamp(settings.scale, 1.0, 64.0)));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return LargestScale(usable.w, usable.h, kBackBufferWidth, kBackBufferHeight);
+}
+
 int StartWindow(const WindowSettings& settings) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // The window's pixels go out without OpenGL, like the back buffer's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return FailStart(std::string("SDL video could not start: ") + SDL_GetError());
@@ -81,28 +122,19 @@ int StartWindow(const WindowSettings& settings) {
     if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && (asked == nullptr || *asked == '\0')) {
         return FailStart("no display to show the window on (is DISPLAY set?)");
     }
-    const int width = static_cast<int>(kBackBufferWidth * settings.scale);
-    const int height = static_cast<int>(kBackBufferHeight * settings.scale);
-    const Uint32 flags =
-        SDL_WINDOW_SHOWN | (settings.windowed ? 0U : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              flags);
+    const int scale = StartScale(settings);
+    const bool fullscreen = settings.chosenFullscreen >= 0 ? settings.chosenFullscreen == 1 : !settings.windowed;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kBackBufferWidth * scale, kBackBufferHeight * scale, flags);
     if (window == nullptr) return FailStart(std::string("the window could not be made: ") + SDL_GetError());
-    windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (windowRenderer == nullptr) return FailStart(std::string("no window renderer: ") + SDL_GetError());
-    // The back buffer's ARGB words taken as RGB888 (the same layout, the top byte unused): the
-    // screen has no use for its alpha, and the copy to the window is then a plain one.
-    shown = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kBackBufferWidth,
-                              kBackBufferHeight);
-    if (shown == nullptr) return FailStart(std::string("no texture for the picture: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
-    scaled = !settings.windowed || settings.scale != 1.0;
-    if (scaled) SDL_RenderSetLogicalSize(windowRenderer, kBackBufferWidth, kBackBufferHeight);
-    SDL_SetRenderDrawColor(windowRenderer, 0, 0, 0, 255);
+    if (SDL_GetWindowSurface(window) == nullptr) return FailStart(std::string("no pixels for the window: ") + SDL_GetError());
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
     OpenAudio();
     active = true;
     closed = false;
+    clearWindow = true;
     pointerKnown = false;
     lastPresent = 0;
     return 0;
@@ -123,22 +155,27 @@ void WindowSleep(int millis) {
 void WarpWindowPointer(int x, int y);
 
 // Once per pass: the buttons and Escape as SDL has them after pumping, the pointer from the X
-// server where it can be asked (SDL clamps its own to the window's edge). SDL counts the middle
-// button as 2 and the right as 4; the game the other way round. The play keys join in
-// (play_keys.h).
+// server where it can be asked (SDL clamps its own to the window's edge), taken from window
+// pixels to game pixels through the scale and the border. SDL counts the middle button as 2 and
+// the right as 4; the game the other way round. The play keys join in (play_keys.h).
 void ReadWindowInput(InputSnapshot& input) {
     if (window == nullptr) return;
     const InputSnapshot previous = input;
     SDL_PumpEvents();
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
-    QueryDesktopPointer(window, &x, &y);
-    if (scaled) {
-        float lx = 0.0f, ly = 0.0f;
-        SDL_RenderWindowToLogical(windowRenderer, x, y, &lx, &ly);
-        x = static_cast<int>(lx);
-        y = static_cast<int>(ly);
+    if (!QueryDesktopPointer(window, &x, &y)) {
+        // SDL's position is in the window's points; its pixels may be more (HiDPI).
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+        const SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface != nullptr && pointsWide > 0 && pointsHigh > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * surface->w / pointsWide);
+            y = static_cast<int>(static_cast<long long>(y) * surface->h / pointsHigh);
+        }
     }
+    PictureFit fit;
+    if (WindowPixels(&fit) != nullptr) WindowToGame(fit, x, y, &x, &y);
     input.x = x;
     input.y = y;
     pointerKnown = true;
@@ -159,8 +196,18 @@ void WarpWindowPointer(int x, int y) {
     pointerKnown = true;
     pointerX = x;
     pointerY = y;
+    PictureFit fit;
     int wx = x, wy = y;
-    if (scaled) SDL_RenderLogicalToWindow(windowRenderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    if (const SDL_Surface* surface = WindowPixels(&fit)) {
+        GameToWindow(fit, x, y, &wx, &wy);
+        // Back from the window's pixels to its points, which SDL warps in.
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+        if (surface->w > 0 && surface->h > 0 && pointsWide != surface->w) {
+            wx = static_cast<int>(static_cast<long long>(wx) * pointsWide / surface->w);
+            wy = static_cast<int>(static_cast<long long>(wy) * pointsHigh / surface->h);
+        }
+    }
     SDL_WarpMouseInWindow(window, wx, wy);
 }
 
@@ -177,14 +224,39 @@ int PumpWindowMessages() {
     return closed ? -1 : 0;
 }
 
-// The finished picture goes to the window once per refresh, scaled there if the window is.
+bool PlainRgb(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The finished picture goes to the window once per refresh, enlarged by whole pixels: the back
+// buffer's ARGB words are the window's 32-bit RGB as they are (the top byte unused there).
 void PresentWindow(const SDL_Surface* backBuffer) {
-    if (shown == nullptr) return;
+    if (window == nullptr) return;
     WaitForRefresh();
-    SDL_UpdateTexture(shown, nullptr, backBuffer->pixels, backBuffer->pitch);
-    if (scaled) SDL_RenderClear(windowRenderer);  // the bars beside a picture that does not fill the window
-    SDL_RenderCopy(windowRenderer, shown, nullptr, nullptr);
-    SDL_RenderPresent(windowRenderer);
+    PictureFit fit;
+    SDL_Surface* surface = WindowPixels(&fit);
+    if (surface == nullptr) return;
+    if (surface != lastSurface) clearWindow = true;
+    lastSurface = surface;
+    SDL_Surface* target = surface;
+    if (!PlainRgb(surface)) {
+        // Another pixel format: enlarged into a 32-bit copy, which SDL converts.
+        if (staging == nullptr || staging->w != surface->w || staging->h != surface->h) {
+            if (staging != nullptr) SDL_FreeSurface(staging);
+            staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (staging == nullptr) return;
+            clearWindow = true;
+        }
+        target = staging;
+    }
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    ScalePicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->w, backBuffer->h,
+                 backBuffer->pitch / 4, static_cast<std::uint32_t*>(target->pixels), target->w, target->h,
+                 target->pitch / 4, fit, clearWindow);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    clearWindow = false;
+    if (target == staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window);
 }
 
 }  // namespace

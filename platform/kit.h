@@ -23,6 +23,9 @@ void SetScreenMode(int width, int height, int colourBits, int refreshRate);
 void SetWindowScale(double xScale, double yScale);
 // 1: a normal window with caption and close box; 0: full screen.
 void ChangeWindowMode(int windowed);
+// The player's choice from the command line, before PlatformInit: the window's whole scale
+// (0: the largest that fits the desktop) and full screen (1), a window (0) or as the game asks (-1).
+void SetDisplayChoice(int scale, int fullscreen);
 // Creates the window, input, sound output and drawing surface. 0 on success, -1 on failure.
 int PlatformInit();
 // Images loaded afterwards treat pixels of exactly this colour as transparent.

@@ -28,6 +28,12 @@ void SetWindowScale(double xScale, [[maybe_unused]] double yScale) { core.window
 // Called by ApplyStartupSettings with 1. Full screen keeps the back buffer's size, scaled up.
 void ChangeWindowMode(int windowedMode) { core.window.windowed = windowedMode != 0; }
 
+// Called by StartGame with the command line's --scale, --window and --fullscreen.
+void SetDisplayChoice(int scale, int fullscreen) {
+    core.window.chosenScale = scale > 0 ? scale : 0;
+    core.window.chosenFullscreen = fullscreen < 0 ? -1 : (fullscreen != 0 ? 1 : 0);
+}
+
 // Called by ApplyStartupSettings, and by every test after UseScriptedKit. A kit still running
 // from before is ended first, so tests can start one run after another. The input snapshot is
 // taken once here, so reads before the first FrameStep answer too.

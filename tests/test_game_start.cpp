@@ -74,6 +74,19 @@ TEST(GameStart, CommandLinesGiveTheirStatusAndFirstLine) {
         {{"--bind", "dash=-42"}, false, 2, "", NoKey("-42")},
         {{"--bind", "dash=0x"}, false, 2, "", NoKey("0x")},
         {{"--bind", "dash=99999999999"}, false, 2, "", NoKey("99999999999")},
+        {{"--scale", "2"}, true, 0, "", ""},
+        {{"--scale=3", "--fullscreen"}, true, 0, "", ""},
+        {{"--window"}, true, 0, "", ""},
+        {{"--scale"}, false, 2, "", "stonestomp: option '--scale' needs a value (N)"},
+        {{"--scale", "0"}, false, 2, "", "stonestomp: option '--scale' needs a whole number from 1 to 64, not '0'"},
+        {{"--scale=-1"}, false, 2, "", "stonestomp: option '--scale' needs a whole number from 1 to 64, not '-1'"},
+        {{"--scale", "2.5"}, false, 2, "", "stonestomp: option '--scale' needs a whole number from 1 to 64, not '2.5'"},
+        {{"--scale", "x"}, false, 2, "", "stonestomp: option '--scale' needs a whole number from 1 to 64, not 'x'"},
+        {{"--scale", " 2"}, false, 2, "", "stonestomp: option '--scale' needs a whole number from 1 to 64, not ' 2'"},
+        {{"--scale", "65"}, false, 2, "", "stonestomp: option '--scale' needs a whole number from 1 to 64, not '65'"},
+        {{"--scale", "99999999999999999999"}, false, 2, "",
+         "stonestomp: option '--scale' needs a whole number from 1 to 64, not '99999999999999999999'"},
+        {{"--fullscreen=1"}, false, 2, "", "stonestomp: option '--fullscreen' takes no value"},
         // A bad option anywhere wins over --help: nothing half-understood is acted on.
         {{"--help", "--bogus"}, false, 2, "", "stonestomp: unknown option '--bogus'"},
     };
@@ -113,11 +126,20 @@ TEST(GameStart, LaterOptionsReplaceEarlierOnes) {
     // The value after --data-dir is taken as it stands, even when it looks like an option.
     EXPECT_EQ(ParseOptions({"--data-dir", "--help"}).options.dataDir, "--help");
     EXPECT_FALSE(ParseOptions({"--data-dir", "--help"}).options.help);
+
+    // No window options: the fitted scale and the game's own window; the last mode given wins.
+    EXPECT_EQ(ParseOptions({}).options.scale, 0);
+    EXPECT_EQ(ParseOptions({}).options.fullscreen, -1);
+    const ParsedOptions window = ParseOptions({"--fullscreen", "--scale", "4", "--window", "--scale=1"});
+    EXPECT_EQ(window.options.scale, 1);
+    EXPECT_EQ(window.options.fullscreen, 0);
+    EXPECT_EQ(ParseOptions({"--window", "--fullscreen"}).options.fullscreen, 1);
 }
 
 TEST(GameStart, HelpListsEveryOptionAndKeyAndTheFolders) {
     const StartDecision d = DecideStart({"--help"}, Installed());
-    for (const char* word : {"--help", "--version", "--data-dir DIR", "right button", "left button",
+    for (const char* word : {"--help", "--version", "--data-dir DIR", "--scale N", "--window", "--fullscreen", "F11",
+                             "Alt+Enter", "right button", "left button",
                              "middle button", "Escape", "STONESTOMP_RECORD", "XDG_DATA_HOME"}) {
         EXPECT_NE(d.out.find(word), std::string::npos) << word;
     }

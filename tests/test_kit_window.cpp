@@ -1,5 +1,5 @@
 // The window host under SDL's dummy video and audio drivers: sound channels, music failures,
-// window messages, the pointer read once per pass, the watch mode's scripted input, and
+// window messages, the full-screen keys, the pointer read once per pass, the watch mode's scripted input, and
 // refusing to start without a display.
 #include <gtest/gtest.h>
 #include <SDL.h>
@@ -120,6 +120,42 @@ TEST_F(KitWindow, InTheBackgroundMessagesWaitForTheFocus) {
     EXPECT_EQ(PumpMessages(), 0);
     EXPECT_TRUE(sent);  // it did not return before the focus came back
     helper.join();
+}
+
+// F11 and Alt+Enter switch full screen and back; Enter alone, Ctrl+Enter, Alt+F4 and a held
+// key's repeats do not.
+TEST_F(KitWindow, F11AndAltEnterSwitchFullScreen) {
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    const auto press = [](SDL_Keycode key, Uint16 mod, Uint8 repeat) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat;
+        SDL_PushEvent(&event);
+        EXPECT_EQ(PumpMessages(), 0);
+    };
+    const auto fullscreen = [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    EXPECT_FALSE(fullscreen());
+    struct Step {
+        SDL_Keycode key;
+        Uint16 mod;
+        Uint8 repeat;
+        bool after;
+    };
+    const Step steps[] = {
+        {SDLK_F11, KMOD_NONE, 0, true},     {SDLK_F11, KMOD_NONE, 1, true},  // a repeat is no new press
+        {SDLK_F11, KMOD_NONE, 0, false},    {SDLK_RETURN, KMOD_NONE, 0, false},
+        {SDLK_RETURN, KMOD_LALT, 0, true},  {SDLK_KP_ENTER, KMOD_RALT, 0, false},
+        {SDLK_F4, KMOD_LALT, 0, false},     {SDLK_RETURN, KMOD_LCTRL, 0, false},
+    };
+    for (const Step& step : steps) {
+        press(step.key, step.mod, step.repeat);
+        EXPECT_EQ(fullscreen(), step.after) << SDL_GetKeyName(step.key) << " mod " << step.mod;
+    }
+    // The picture still goes to the window, whatever its size now.
+    PresentFrame();
 }
 
 TEST_F(KitWindow, KeysButtonsAndClockReadTheRealDevices) {

@@ -1,5 +1,8 @@
 // The picture's whole-pixel fit in any window, and the pointer's way through it.
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <vector>
+#include "platform/picture_scale.h"
 #include "platform/window_fit.h"
 
 TEST(WindowFit, LargestWholeScaleCentredOnBlack) {
@@ -53,6 +56,47 @@ TEST(WindowFit, PointerMapsThroughScaleAndBorderUnclamped) {
             WindowToGame(f, wx, wy, &gx, &gy);
             EXPECT_EQ(gx, g) << "scale " << scale;
             EXPECT_EQ(gy, g) << "scale " << scale;
+        }
+    }
+}
+
+// The enlarged picture in outputs of every shape, clipped ones too: each output pixel is the
+// picture pixel it falls on, or black around the picture (or untouched without the border).
+TEST(WindowFit, PictureIsEnlargedByWholePixelsAndClipped) {
+    const int width = 5, height = 3, pitch = 7;
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(pitch) * height, 0xDEADDEADU);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture[static_cast<std::size_t>(y * pitch + x)] = 0x010000U * (y + 1) + 0x100U * x + 1;
+    }
+    struct Case {
+        int outWidth, outHeight;
+        PictureFit fit;
+    };
+    const Case cases[] = {
+        {5, 3, {1, 0, 0}},   {15, 9, {3, 0, 0}},  {17, 12, {3, 1, 1}},  // exact, whole, odd border
+        {4, 2, {1, 0, 0}},   {7, 5, {2, 0, 0}},   {11, 7, {2, 0, 0}},   // cut off on the right and below
+        {12, 8, {2, 1, 1}},  {9, 9, {4, 0, 0}},   {30, 20, {5, 2, 2}},  // cut inside a pixel; larger scales
+        {40, 9, {3, -1, -2}}, {13, 5, {2, -1, 0}},                        // cut on the left and above
+    };
+    for (const Case& c : cases) {
+        for (const bool border : {true, false}) {
+            const int outPitch = c.outWidth + 3;
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(outPitch) * c.outHeight, 0xABCDEFU);
+            ScalePicture(picture.data(), width, height, pitch, out.data(), c.outWidth, c.outHeight, outPitch, c.fit, border);
+            for (int y = 0; y < c.outHeight; ++y) {
+                for (int x = 0; x < outPitch; ++x) {
+                    const int px = x - c.fit.left, py = y - c.fit.top;
+                    std::uint32_t want = border ? 0U : 0xABCDEFU;
+                    if (x >= c.outWidth) {
+                        want = 0xABCDEFU;  // beyond the output's width: never written
+                    } else if (px >= 0 && py >= 0 && px < width * c.fit.scale && py < height * c.fit.scale) {
+                        want = picture[static_cast<std::size_t>(py / c.fit.scale * pitch + px / c.fit.scale)];
+                    }
+                    ASSERT_EQ(out[static_cast<std::size_t>(y * outPitch + x)], want)
+                        << c.outWidth << "x" << c.outHeight << " scale " << c.fit.scale << " at " << x << "," << y
+                        << (border ? " with border" : "");
+                }
+            }
         }
     }
 }

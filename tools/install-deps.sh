@@ -5,7 +5,8 @@ set -euo pipefail
 # dpkg-dev and file: cpack -G DEB finds the runtime packages the game needs with them.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils
+  # openbox: a window manager for the full-screen and resized-window tests.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils openbox
              imagemagick valgrind clang-14 libclang-rt-14-dev
              desktop-file-utils appstream man-db)
 fi

@@ -1,16 +1,29 @@
 # Sourced by the real-window tests: starts Xvfb on a free display number and waits until it
 # answers. Sets DISPLAY and xvfb_pid (the caller's cleanup kills it).
-start_xvfb() {  # first and last display number to try
+start_xvfb() {  # first and last display number to try, and the screen (800x600x24 unless given)
   local n display=""
   for n in $(seq "$1" "$2"); do
     if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
   done
   [[ -n "$display" ]] || { echo "no free X display number"; exit 1; }
   # -noreset: otherwise the server resets when its last client leaves, losing pointer moves.
-  Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
+  Xvfb "$display" -noreset -screen 0 "${3:-800x600x24}" >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   echo "Xvfb did not start on $display"
+  exit 1
+}
+
+# A window manager on that display, for what only one does (full screen, resizing): sets wm_pid
+# (the caller's cleanup kills it) and waits until it has taken the screen.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start"
   exit 1
 }

@@ -1,6 +1,8 @@
-// window-pixels SCRIPT PASS,...: plays a replay script in a real window (watch mode) and checks
-// that what the X server shows after each listed pass's picture was presented is, pixel for
-// pixel, the back buffer that pass drew. Run it in a game folder under an X server.
+// window-pixels [--scale N] [--fullscreen] [--size WxH] SCRIPT PASS,...: plays a replay script in
+// a real window (watch mode) and checks that what the X server shows after each listed pass's
+// picture was presented is, pixel for pixel, the back buffer that pass drew, enlarged by the
+// largest whole scale that fits the window and centred on black. --size: the window must be
+// that large. Run it in a game folder under an X server.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -8,12 +10,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/kit.h"
 #include "platform/kit_script.h"
 #include "tools/replay/replay_run.h"
 
@@ -37,30 +41,67 @@ bool FindWindow(Display** display, Window* window) {
     return false;
 }
 
-// The window's client area as shown, 0xRRGGBB; empty when it cannot be read.
-std::vector<std::uint32_t> ShownPixels() {
+struct Shown {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+// The window's client area as shown; no pixels when it cannot be read.
+Shown ShownPixels() {
     Display* display = nullptr;
     Window window = 0;
-    if (!FindWindow(&display, &window)) return {};
+    Shown shown;
+    if (!FindWindow(&display, &window)) return shown;
     XSync(display, False);
-    XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (image == nullptr) return {};
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFU);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return shown;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return shown;
+    shown.width = attributes.width;
+    shown.height = attributes.height;
+    shown.pixels.reserve(static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height));
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            shown.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFU);
+        }
     }
     XDestroyImage(image);
-    return pixels;
+    return shown;
+}
+
+// What a window of this size must show: the picture at the largest whole scale that fits,
+// centred, black around it.
+std::uint32_t Expected(const std::vector<std::uint32_t>& drawn, int width, int height, int x, int y) {
+    const int scale = std::max(1, std::min(width / kWidth, height / kHeight));
+    const int left = std::max(0, (width - kWidth * scale) / 2), top = std::max(0, (height - kHeight * scale) / 2);
+    if (x < left || y < top || x >= left + kWidth * scale || y >= top + kHeight * scale) return 0;
+    return drawn[static_cast<std::size_t>((y - top) / scale * kWidth + (x - left) / scale)] & 0xFFFFFFU;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window-pixels SCRIPT PASS,...\n");
+    int scale = 0, fullscreen = -1, wantWidth = 0, wantHeight = 0;
+    int at = 1;
+    for (; at + 2 < argc; ++at) {
+        const std::string option = argv[at];
+        if (option == "--fullscreen") {
+            fullscreen = 1;
+        } else if (option == "--scale" && at + 3 < argc) {
+            scale = std::atoi(argv[++at]);
+        } else if (option == "--size" && at + 3 < argc) {
+            if (std::sscanf(argv[++at], "%dx%d", &wantWidth, &wantHeight) != 2) return 2;
+        } else {
+            break;
+        }
+    }
+    if (argc - at != 2) {
+        std::fprintf(stderr, "usage: window-pixels [--scale N] [--fullscreen] [--size WxH] SCRIPT PASS,...\n");
         return 2;
     }
+    argv += at - 1;
+    SetDisplayChoice(scale, fullscreen);
     std::ifstream file(argv[1], std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -85,23 +126,28 @@ int main(int argc, char** argv) {
         if (passes.count(pass) != 0) drawn[pass] = ScriptBackBuffer();
         const auto wanted = drawn.find(pass - 1);
         if (wanted == drawn.end()) return;
-        const std::vector<std::uint32_t> shown = ShownPixels();
+        const Shown shown = ShownPixels();
         ++checked;
-        if (shown.size() != wanted->second.size()) {
-            std::fprintf(stderr, "pass %ld: the window's picture could not be read\n", pass - 1);
+        if (shown.pixels.empty() || (wantWidth != 0 && (shown.width != wantWidth || shown.height != wantHeight))) {
+            std::fprintf(stderr, "pass %ld: the window's picture could not be read or is %dx%d\n", pass - 1,
+                         shown.width, shown.height);
             ++failures;
             return;
         }
         long differing = 0;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const std::uint32_t want = wanted->second[i] & 0xFFFFFFU;
-            if (shown[i] == want) continue;
-            if (differing++ < 3) {
-                std::fprintf(stderr, "pass %ld: pixel (%zu, %zu) shows %06x, drawn %06x\n", pass - 1, i % kWidth,
-                             i / kWidth, shown[i], want);
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const std::uint32_t got = shown.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
+                                                       static_cast<std::size_t>(x)];
+                const std::uint32_t want = Expected(wanted->second, shown.width, shown.height, x, y);
+                if (got == want) continue;
+                if (differing++ < 3) {
+                    std::fprintf(stderr, "pass %ld: pixel (%d, %d) shows %06x, drawn %06x\n", pass - 1, x, y, got, want);
+                }
             }
         }
-        std::printf("pass %ld: %ld of %d pixels differ\n", pass - 1, differing, kWidth * kHeight);
+        std::printf("pass %ld: %ld of %d pixels of a %dx%d window differ\n", pass - 1, differing,
+                    shown.width * shown.height, shown.width, shown.height);
         failures += differing != 0 ? 1 : 0;
         drawn.erase(wanted);
     };
