@@ -15,7 +15,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$source/tests/support/xvfb.bash"
-start_xvfb 241 290
+start_xvfb 291 340
 
 game_folder() {  # a best of 0, so any finished game saves its score
   mkdir -p "$1/Data"
