@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 #include "platform/kit.h"
+#include "tests/x11/game_window.h"
 #include "platform/kit_script.h"
 #include "tools/replay/replay_run.h"
 
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-// The game's window as the X server has it; false when there is none.
-bool FindWindow(Display** display, Window* window) {
-    for (Uint32 id = 1; id < 16; ++id) {
-        SDL_Window* sdlWindow = SDL_GetWindowFromID(id);
-        if (sdlWindow == nullptr) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-        *display = info.info.x11.display;
-        *window = info.info.x11.window;
-        return true;
-    }
-    return false;
-}
 
 struct Shown {
     int width = 0, height = 0;
@@ -51,7 +37,7 @@ Shown ShownPixels() {
     Display* display = nullptr;
     Window window = 0;
     Shown shown;
-    if (!FindWindow(&display, &window)) return shown;
+    if (!FindGameWindow(&display, &window)) return shown;
     XSync(display, False);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return shown;

@@ -10,22 +10,9 @@
 #include <cstdlib>
 #include <string>
 #include "platform/kit.h"
+#include "tests/x11/game_window.h"
 
 namespace {
-
-bool FindWindow(Display** display, Window* window) {
-    for (Uint32 id = 1; id < 16; ++id) {
-        SDL_Window* sdlWindow = SDL_GetWindowFromID(id);
-        if (sdlWindow == nullptr) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-        *display = info.info.x11.display;
-        *window = info.info.x11.window;
-        return true;
-    }
-    return false;
-}
 
 // A few frames, so the window takes any new size and shows it.
 void RunFrames(int count) {
@@ -58,7 +45,7 @@ int main(int argc, char** argv) {
     }
     Display* display = nullptr;
     Window window = 0;
-    if (!FindWindow(&display, &window)) {
+    if (!FindGameWindow(&display, &window)) {
         std::fprintf(stderr, "window-pointer: not an X11 window\n");
         return 1;
     }
