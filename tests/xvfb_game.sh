@@ -4,14 +4,7 @@
 # The screenshots are compared with what the replay tool draws for the same moments.
 set -euo pipefail
 build=$1 source=$2
-dir=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+source "$source/tests/support/scratch.bash"
 [[ -n "${KEEP_SHOTS:-}" ]] && trap 'cp "$dir"/*.png "$KEEP_SHOTS"/; cleanup' EXIT
 convert=/usr/bin/convert
 

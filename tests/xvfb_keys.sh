@@ -5,14 +5,7 @@
 # with --bind dash=C holds the middle button while C is down, and not while Left Shift is.
 set -euo pipefail
 build=$1 source=$2
-dir=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+source "$source/tests/support/scratch.bash"
 
 source "$source/tests/support/xvfb.bash"
 start_xvfb 291 340

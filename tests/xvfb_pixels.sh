@@ -4,13 +4,7 @@
 # every pixel, what the same passes drew.
 set -euo pipefail
 build=$1 source=$2
-dir=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+source "$source/tests/support/scratch.bash"
 
 source "$source/tests/support/xvfb.bash"
 start_xvfb 191 240

@@ -6,14 +6,7 @@
 # one in a 3x window on a larger screen, the pointer read through the scale.
 set -euo pipefail
 build=$1 source=$2
-dir=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+source "$source/tests/support/scratch.bash"
 
 source "$source/tests/support/xvfb.bash"
 start_xvfb 141 190

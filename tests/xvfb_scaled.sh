@@ -6,22 +6,7 @@
 # and the game's warps land back on the same pixel.
 set -euo pipefail
 build=$1 source=$2
-dir=$(mktemp -d)
-xvfb_pid="" wm_pid="" game_pid=""
-stop_display() {
-  if [[ -n "$game_pid" ]]; then
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-  fi
-  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  game_pid="" wm_pid="" xvfb_pid=""
-}
-cleanup() {
-  stop_display
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+source "$source/tests/support/scratch.bash"
 
 source "$source/tests/support/xvfb.bash"
 mkdir -p "$dir/game/Data"
