@@ -18,13 +18,6 @@ const fs::path kReplays = fs::path(STONESTOMP_SOURCE_DIR) / "tests/replays";
 constexpr const char* kAccept =
     "if the change is meant, run tools/replay/make_reference_traces.sh BUILD_DIR and commit the new references";
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The whole content of a gzip file; false when it cannot be read to its end.
 bool ReadGzip(const fs::path& file, std::string& out) {
     gzFile in = gzopen(file.c_str(), "rb");

@@ -13,13 +13,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 ParsedScript LoadScript(const char* name) {
     const ParsedScript script = ParseReplayScript(ReadText(fs::path(STONESTOMP_SOURCE_DIR) / "tests/replays" / name));
     EXPECT_EQ(script.errorLine, 0) << script.error;

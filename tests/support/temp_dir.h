@@ -25,3 +25,5 @@ void LinkGameFiles(const std::filesystem::path& dir);
 // Whole-file helpers for the small binary files.
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
+// The whole file as text, "" when it cannot be read.
+std::string ReadText(const std::filesystem::path& file);
