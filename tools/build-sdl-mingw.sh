@@ -18,18 +18,7 @@ root=$(dirname "$here")
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=${STONESTOMP_JOBS:-$(nproc)}
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake pkg-config)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  echo "build-sdl-mingw: installing ${missing[*]}" >&2
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
-    "${missing[@]}" >&2
-fi
+bash "$here/install-missing.sh" --no-recommends g++-mingw-w64-x86-64-posix mingw-w64-tools cmake pkg-config
 
 cache=${STONESTOMP_CACHE:-$HOME/.cache/stonestomp}
 key=$(cat "$0" "$toolchain" | sha256sum | cut -c1-12)

@@ -20,16 +20,7 @@ SDL2_VERSION=2.26.5
 MIXER_VERSION=2.6.2
 
 # Debian's emscripten and what it runs on; installed only when missing.
-need=()
-for p in emscripten cmake make pkg-config; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [[ ${#need[@]} -gt 0 ]]; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  echo "build-sdl-web: installing ${need[*]}" >&2
-  $sudo apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}" >&2
-fi
+bash "$here/install-missing.sh" emscripten cmake make pkg-config
 # Emscripten's JS optimiser finds Debian's acorn here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 

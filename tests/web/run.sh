@@ -14,17 +14,10 @@ stamp() { echo "web: $1 ($(( $(date +%s) - started )) s)"; }
 
 # Debian's packages, as tools/install-deps.sh installs the others; npm fetches puppeteer-core over
 # https (ca-certificates). A node that came with its own npm (not Debian's) is kept as it is.
-need=()
-for p in chromium emscripten python3 curl ca-certificates; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
+need=(chromium emscripten python3 curl ca-certificates)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
-if [[ ${#need[@]} -gt 0 ]]; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}"
-fi
+bash tools/install-missing.sh "${need[@]}"
 
 timeout 3600 bash tools/build-web.sh build-web
 stamp "page and node replay tool built"

@@ -11,18 +11,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_build=$(realpath -m "${1:-$root/build}")
 started=$(date +%s)
 
-packages=(wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
-    "${missing[@]}"
-fi
+bash "$root/tools/install-missing.sh" --no-recommends \
+  wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev
 
 zip=$(bash "$root/tools/build-windows.sh")
 built=$(date +%s)
