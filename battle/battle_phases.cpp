@@ -223,10 +223,9 @@ void UpdateBattleGameOver(BattleScene& scene) {
                 scene.resultSign.visible = true;
                 if (scene.distance > scene.bestScore) {
                     scene.newRecordMark.visible = true;
-                    // The run first: a crash between the two leaves a run ahead of the score,
-                    // never a score without its run.
-                    if (scene.newBest.call != nullptr) scene.newBest.call(scene.newBest.context, scene.distance);
-                    WriteBestScore(scene.distance);
+                    // Stored only if still higher than the file's best: another game in the same
+                    // folder may have stored more meanwhile. The mark shows this game's record.
+                    SaveBestIfHigher(scene.distance, scene.newBest.call, scene.newBest.context);
                 }
                 scene.phaseTimer = 30;
                 scene.step = 4;

@@ -6,6 +6,7 @@
 #include "records/input_state.h"
 #include "platform/file_open.h"
 #include "save/data_file.h"
+#include "save/data_lock.h"
 
 namespace {
 const std::int32_t kDefaultKeys[] = {200, 205, 208, 203, 44, 45, 42};  // arrows, Z, X, left Shift
@@ -24,11 +25,14 @@ void AppendLittleEndian(std::vector<std::uint8_t>& out, std::int32_t value) {
 }  // namespace
 
 void LoadKeyConfig(InputState& input) {
+    // Under the lock, so that the defaults never go over a key another game has just bound.
+    const bool held = HoldDataFolder(kReadWaitMillis, "the default Data/KeyConfig.dat");
     if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
         ResetKeyList(input);
         for (std::int32_t key : kDefaultKeys) AddKey(input, key);
-        WriteKeyConfigFile(input, "KeyConfig.dat");
+        if (held) WriteKeyConfigFile(input, "KeyConfig.dat");
     }
+    if (held) ReleaseDataFolder();
 }
 
 int ReadKeyConfigFile(InputState& input, const char* name) {
@@ -71,6 +75,8 @@ int WriteKeyConfigFile(const InputState& input, const char* name) {
 int BindKeyConfig(int position, std::int32_t code) {
     constexpr int kDefaultCount = static_cast<int>(sizeof kDefaultKeys / sizeof kDefaultKeys[0]);
     if (position < 0 || position >= kDefaultCount) return -1;
+    // Read, changed and written under the lock: another game's binding is kept, never undone.
+    if (!HoldDataFolder(kWriteWaitMillis, "Data/KeyConfig.dat")) return -1;
     InputState input;
     if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
         ResetKeyList(input);
@@ -78,7 +84,9 @@ int BindKeyConfig(int position, std::int32_t code) {
     }
     for (auto i = input.keyList.size(); i <= static_cast<std::size_t>(position); ++i) AddKey(input, kDefaultKeys[i]);
     input.keyList[static_cast<std::size_t>(position)] = code;
-    return WriteKeyConfigFile(input, "KeyConfig.dat");
+    const int result = WriteKeyConfigFile(input, "KeyConfig.dat");
+    ReleaseDataFolder();
+    return result;
 }
 
 void ResetKeyList(InputState& input) { input.keyList.clear(); }

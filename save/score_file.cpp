@@ -4,19 +4,20 @@
 #include <filesystem>
 #include "platform/file_open.h"
 #include "save/data_file.h"
+#include "save/data_lock.h"
 
 namespace {
 const char* const kScorePath = "Data/Score.dat";
-}
 
-std::uint32_t ReadBestScore() {
+// The file's best; the default when it cannot be read, with `missing` set when nothing is there.
+std::uint32_t ReadScoreFile(bool& missing) {
+    missing = false;
     std::FILE* file = OpenRegularFile(kScorePath);
     if (file == nullptr) {
-        // Only a missing file gets the default written; anything else standing there (a folder, a
-        // FIFO, a file this user may not read) counts as no file but is left as it is.
+        // Anything else standing there (a folder, a FIFO, a file this user may not read) counts as
+        // no file but is left as it is.
         std::error_code error;
-        if (std::filesystem::symlink_status(kScorePath, error).type() == std::filesystem::file_type::not_found)
-            WriteBestScore(kDefaultBestScore);
+        missing = std::filesystem::symlink_status(kScorePath, error).type() == std::filesystem::file_type::not_found;
         return kDefaultBestScore;
     }
     // A short file gives its bytes as the low-order bytes; the missing ones stay 0.
@@ -30,6 +31,33 @@ std::uint32_t ReadBestScore() {
     std::uint32_t score = 0;
     for (std::size_t i = 0; i < got; ++i) score |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
     return score;
+}
+}  // namespace
+
+std::uint32_t ReadBestScore() {
+    // Without the lock the file is still read (a read never spoils it), but never written.
+    const bool held = HoldDataFolder(kReadWaitMillis, "a missing Data/Score.dat");
+    bool missing = false;
+    const std::uint32_t score = ReadScoreFile(missing);
+    if (held) {
+        if (missing) WriteBestScore(kDefaultBestScore);
+        ReleaseDataFolder();
+    }
+    return score;
+}
+
+BestSave SaveBestIfHigher(std::uint32_t score, void (*beforeStore)(void*, std::uint32_t), void* context) {
+    if (!HoldDataFolder(kWriteWaitMillis, "the stored best and its run")) return BestSave::NotStored;
+    bool missing = false;
+    const bool higher = score > ReadScoreFile(missing);
+    if (higher) {
+        // The run first: a crash between the two leaves a run ahead of the score, never a score
+        // without its run.
+        if (beforeStore != nullptr) beforeStore(context, score);
+        WriteBestScore(score);
+    }
+    ReleaseDataFolder();
+    return higher ? BestSave::Stored : BestSave::NotHigher;
 }
 
 void WriteBestScore(std::uint32_t score) {

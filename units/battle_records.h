@@ -80,7 +80,8 @@ struct Effect {
     int sound = 0;
 };
 
-// Told of a new best just before it is stored, so the app can keep the run that set it.
+// Told of a new best just before it is stored (under the data folder's lock, and only if still
+// higher than the stored best), so the app can keep the run that set it.
 struct NewBestHook {
     void (*call)(void* context, std::uint32_t distance) = nullptr;
     void* context = nullptr;
