@@ -21,5 +21,13 @@ bool SyncFileToDisk(std::FILE* file) { return _commit(_fileno(file)) == 0; }
 bool MoveFileReplacing(const char* from, const char* to) {
     const std::wstring wideFrom = Widen(from), wideTo = Widen(to);
     if (wideFrom.empty() || wideTo.empty()) return false;
-    return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A target held open for a moment (a reader that takes no lock, a virus scanner) refuses the
+    // replace; it is tried again for up to about a second.
+    for (int tries = 0;; ++tries) {
+        if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+            return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || tries >= 50) return false;
+        Sleep(20);
+    }
 }

@@ -26,13 +26,14 @@ void AppendLittleEndian(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 void LoadKeyConfig(InputState& input) {
     // Under the lock, so that the defaults never go over a key another game has just bound.
-    const bool held = HoldDataFolder(kReadWaitMillis, "the default Data/KeyConfig.dat");
+    const DataLock lock = HoldDataFolder(kReadWaitMillis);
     if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
         ResetKeyList(input);
         for (std::int32_t key : kDefaultKeys) AddKey(input, key);
-        if (held) WriteKeyConfigFile(input, "KeyConfig.dat");
+        if (lock == DataLock::Held) WriteKeyConfigFile(input, "KeyConfig.dat");
+        else SayNotSaved(lock, "the default key file");
     }
-    if (held) ReleaseDataFolder();
+    if (lock == DataLock::Held) ReleaseDataFolder();
 }
 
 int ReadKeyConfigFile(InputState& input, const char* name) {
@@ -76,7 +77,11 @@ int BindKeyConfig(int position, std::int32_t code) {
     constexpr int kDefaultCount = static_cast<int>(sizeof kDefaultKeys / sizeof kDefaultKeys[0]);
     if (position < 0 || position >= kDefaultCount) return -1;
     // Read, changed and written under the lock: another game's binding is kept, never undone.
-    if (!HoldDataFolder(kWriteWaitMillis, "Data/KeyConfig.dat")) return -1;
+    const DataLock lock = HoldDataFolder(kWriteWaitMillis);
+    if (lock != DataLock::Held) {
+        SayNotSaved(lock, "the key binding");
+        return -1;
+    }
     InputState input;
     if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
         ResetKeyList(input);

@@ -36,18 +36,24 @@ std::uint32_t ReadScoreFile(bool& missing) {
 
 std::uint32_t ReadBestScore() {
     // Without the lock the file is still read (a read never spoils it), but never written.
-    const bool held = HoldDataFolder(kReadWaitMillis, "a missing Data/Score.dat");
+    const DataLock lock = HoldDataFolder(kReadWaitMillis);
     bool missing = false;
     const std::uint32_t score = ReadScoreFile(missing);
-    if (held) {
+    if (lock == DataLock::Held) {
         if (missing) WriteBestScore(kDefaultBestScore);
         ReleaseDataFolder();
+    } else if (missing) {
+        SayNotSaved(lock, "the default best score");
     }
     return score;
 }
 
 BestSave SaveBestIfHigher(std::uint32_t score, void (*beforeStore)(void*, std::uint32_t), void* context) {
-    if (!HoldDataFolder(kWriteWaitMillis, "the stored best and its run")) return BestSave::NotStored;
+    const DataLock lock = HoldDataFolder(kWriteWaitMillis);
+    if (lock != DataLock::Held) {
+        SayNotSaved(lock, "the new best");
+        return BestSave::NotStored;
+    }
     bool missing = false;
     const bool higher = score > ReadScoreFile(missing);
     if (higher) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Hostile set-ups in and around a copy of the game folder (planted links, FIFOs, folders, stale
-# temporary files, a file size limit, huge picture headers, a huge sparse key file), each played
+# temporary files, a file size limit, huge picture headers, a huge sparse key file, a lock file that
+# is no plain file or is held by another game for ever), each played
 # through the whole of tests/replays/full_game.txt by the replay tool within a time limit: the
 # game ends with status 0, nothing outside the game folder changes, and the stored best is kept
 # or correctly replaced.
@@ -9,7 +10,8 @@ build=$1 source=$2
 replay=$build/tools/stonestomp-replay
 script=$source/tests/replays/full_game.txt
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+holder=""
+trap '[[ -n $holder ]] && kill "$holder" 2>/dev/null; rm -rf "$root"' EXIT
 game=$root/game outside=$root/outside
 limit=${HOSTILE_TIMEOUT:-300}
 
@@ -92,11 +94,44 @@ check_picture_old_header_65535() { true; }
 set_record_fifo() { mkfifo "$outside/listen"; record=$outside/listen; }
 check_record_fifo() { grep -q "stonestomp: cannot record to $outside/listen" "$root/stderr"; }
 
+# The lock file: never followed, never waited on; when it cannot be locked the stored best stays.
+set_lock_fifo() { le32 1000 > Data/Score.dat; mkfifo Data/Save.lock; }
+check_lock_fifo() { [[ -p Data/Save.lock && $(number Data/Score.dat) == 1000 ]] && said "Data/Save.lock cannot be locked"; }
+
+set_lock_link_out() { le32 1000 > Data/Score.dat; ln -s "$outside/precious" Data/Save.lock; }
+check_lock_link_out() { [[ -L Data/Save.lock && $(number Data/Score.dat) == 1000 ]] && said "cannot be locked"; }
+
+set_lock_dangling_link() { le32 1000 > Data/Score.dat; ln -s "$outside/made" Data/Save.lock; }
+check_lock_dangling_link() { [[ ! -e "$outside/made" && $(number Data/Score.dat) == 1000 ]]; }
+
+set_lock_folder() { le32 1000 > Data/Score.dat; mkdir Data/Save.lock; }
+check_lock_folder() { [[ -d Data/Save.lock && $(number Data/Score.dat) == 1000 ]] && said "cannot be locked"; }
+
+# Read-only to its owner: it still takes a lock when opened for reading.
+set_lock_unwritable() { le32 1000 > Data/Score.dat; : > Data/Save.lock; chmod 0444 Data/Save.lock; }
+check_lock_unwritable() { [[ $(number Data/Score.dat) == "$final" ]] && run_verifies; }
+
+# Another game that never lets go: each save waits a few seconds, then passes over, and says so.
+set_lock_held() {
+    le32 1000 > Data/Score.dat
+    : > Data/Save.lock
+    flock Data/Save.lock sleep 120 & holder=$!
+    for _ in $(seq 100); do flock -n Data/Save.lock true || break; sleep 0.05; done
+}
+check_lock_held() {
+    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null || true; holder=""
+    [[ $(number Data/Score.dat) == 1000 && ! -e Data/BestRun.txt ]] && said "the new best not saved: another game kept Data/Save.lock locked"
+}
+
+said() { grep -qF -- "$1" "$root/stderr"; }
+run_verifies() { "$replay" --verify Data/BestRun.txt >/dev/null; }
+
 cases=(score_temp_link keys_temp_link score_link_out score_fifo score_temp_fifo keys_fifo
        score_temp_folder stale_temp stale_temp_no_record no_file_size keys_sparse_huge_count
        picture_fifo picture_folder sounds_fifo sound_device picture_60000_square
        picture_rle8_16384_square picture_rle8_16384_by_32769 picture_height_minus_2_31
-       picture_old_header_65535 record_fifo)
+       picture_old_header_65535 record_fifo lock_fifo lock_link_out lock_dangling_link lock_folder
+       lock_unwritable lock_held)
 
 # Everything outside the game folder: names, types, sizes, times and contents.
 snapshot() {
