@@ -24,7 +24,7 @@ windows=$(bytes "$dir/windows/Data/Score.dat")
 [[ $linux != "$old" ]] || fail "Linux kept the old best"
 [[ $windows == "$linux" ]] || fail "Score.dat on Windows holds$windows, on Linux$linux (the old one was$old)"
 echo "a new best replaced Score.dat:$windows"
-[[ $(ls "$dir/windows/Data") == $'BestRun.txt\nKeyConfig.dat\nScore.dat' ]] || fail "Data/ holds: $(ls "$dir/windows/Data")"
+[[ $(ls "$dir/windows/Data") == $'BestRun.txt\nKeyConfig.dat\nSave.lock\nScore.dat' ]] || fail "Data/ holds: $(ls "$dir/windows/Data")"
 cmp -s "$dir/linux/Data/KeyConfig.dat" "$dir/windows/Data/KeyConfig.dat" || fail "the KeyConfig.dat files differ"
 cmp -s "$dir/linux.trace" "$dir/windows.trace" || fail "the traces from a stored best of 1 differ"
 

@@ -91,7 +91,7 @@ game_pid=""
 [[ $status -eq 0 ]] || fail "the game ended with status $status after Escape, expected 0"
 echo "Escape ended the game with status 0"
 
-[[ $(ls "$dir/game/Data") == $'KeyConfig.dat\nScore.dat' ]] || fail "Data/ holds: $(ls "$dir/game/Data")"
+[[ $(ls "$dir/game/Data") == $'KeyConfig.dat\nSave.lock\nScore.dat' ]] || fail "Data/ holds: $(ls "$dir/game/Data")"
 grep -q $'\r' "$dir/game/played.txt" && fail "the recording has CR LF line ends"
 tail -n 1 "$dir/game/played.txt" | grep -q ' esc$' || fail "the recording does not end with Escape"
 echo "Data/ holds the two files; the recording has plain line ends"
