@@ -1,7 +1,7 @@
 // The served page in Debian's headless Chromium: start overlay, intro skipped, a whole game played
 // with mouse events, pictures matching the desktop's, the best kept in IndexedDB over a reload and
-// shown on the title, the best run downloaded and verified on Linux, no console error, and the
-// page's own timings.
+// shown on the title, the best run downloaded and verified on Linux, two tabs of one profile that
+// never lose the better best, no console error, and the page's own timings.
 //
 //   node page_test.mjs URL LINUX_REPLAY SOURCE_DIR OUT_DIR
 // The desktop pictures come from the Linux replay tool playing tests/replays/full_game.txt.
@@ -83,18 +83,23 @@ const browser = await puppeteer.launch({
          '--disable-backgrounding-occluded-windows', '--window-size=800,600'],
 });
 // Whatever happens, the browser does not outlive the test.
-const watchdog = setTimeout(() => { console.log('FAIL the page test took too long'); process.exit(1); }, 480000);
+const watchdog = setTimeout(() => { console.log('FAIL the page test took too long'); process.exit(1); }, 720000);
 
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  // The tab the helpers below drive; the two-tab part at the end switches it.
   const errors = [];
-  page.on('console', (m) => {
-    log.push(`${m.type()}: ${m.text()}`);
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+  async function newTab() {
+    const tab = await browser.newPage();
+    await tab.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+    tab.on('console', (m) => {
+      log.push(`${m.type()}: ${m.text()}`);
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    tab.on('pageerror', (e) => errors.push(String(e)));
+    tab.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+    return tab;
+  }
+  let page = await newTab();
 
   async function waitFor(fn, ms, what, ...args) {
     try {
@@ -263,6 +268,64 @@ try {
   await waitPasses(3);
   const toX = await page.evaluate(() => Module.stonestompInput.x);
   check(toX >= fromX + 20, `the right arrow key moved the pointer in the page (${fromX} to ${toX})`);
+
+  // Two tabs of one profile, both battles begun from a stored best of 0. The second tab goes to the
+  // background (its game holds still); the first walks further before it dashes, so it plays the
+  // better game, and ends and saves first. The worse game ends later: it reads the folder back
+  // under the lock and leaves the better best and its run alone.
+  await page.evaluate(() => {
+    Module.FS.writeFile('/Data/Score.dat', new Uint8Array(4));
+    try { Module.FS.unlink('/Data/BestRun.txt'); } catch { /* none yet */ }
+  });
+  await saveData();
+  const firstTab = page;
+  const secondTab = page = await newTab();
+  await load(false);
+  await startGame();
+  await click(120, 212);  // Start
+  await moveTo(320, 240);
+  await waitPasses(340);
+  await page.evaluate(() => Object.defineProperty(document, 'hidden', { configurable: true, get: () => true }));
+  page = firstTab;
+  await page.bringToFront();
+  await load(true);
+  check(await readBest() === 0, 'the first tab begins from the best of 0');
+  await startGame();
+  await click(120, 212);
+  await moveTo(320, 240);
+  await waitPasses(340 + 500);  // the start sequence, then a longer walk than the other tab's
+  const savesBeforeBetter = await page.evaluate(() => Module.stonestompSaves);
+  for (const started2 = Date.now(); await page.evaluate(() => Module.stonestompSaves) === savesBeforeBetter;) {
+    if (Date.now() - started2 > 180000) throw new Error('no game over in the first tab');
+    await click(400, 200, 'middle');
+    await waitPasses(130);
+  }
+  const better = await readBest();
+  check(better > 0, `the first tab's better game stored its best (${better})`);
+  page = secondTab;
+  await page.bringToFront();
+  await page.evaluate(() => { delete document.hidden; });
+  const turnBefore = await page.evaluate(() => Module.stonestompLock.turn);
+  for (const started2 = Date.now(); await page.evaluate(() => Module.stonestompLock.turn) === turnBefore;) {
+    if (Date.now() - started2 > 180000) throw new Error('no game over in the second tab');
+    await click(400, 200, 'middle');
+    await waitPasses(130);
+  }
+  await waitFor(() => Module.stonestompLock.state === 0, 10000, 'the second tab to let go of the lock');
+  check(await readBest() === better, `the worse game, ending later, left the better best (${await readBest()}, ${better})`);
+  await load(true);
+  check(await readBest() === better, 'after a reload the second tab has the better best');
+  check(!(await page.$eval('#download', (b) => b.hidden)), 'the second tab offers the better best run for download');
+  const betterRun = await page.evaluate(() => {
+    try { return new TextDecoder().decode(Module.FS.readFile('/Data/BestRun.txt')); } catch { return ''; }
+  });
+  const claimed = `# distance: ${Math.floor(better / 100)}.${String(better % 100).padStart(2, '0')} m\n`;
+  check(betterRun.includes(claimed), `the stored run is the better game's (${claimed.trim()})`);
+  fs.writeFileSync(path.join(runDir, 'Better.txt'), betterRun);
+  const betterVerified = spawnSync(linuxReplay, ['--verify', 'Better.txt'], { cwd: runDir, timeout: 120000, encoding: 'utf8' });
+  check(betterVerified.status === 0, `the better run verifies on Linux (${(betterVerified.stdout + betterVerified.stderr).trim()})`);
+  await secondTab.close();
+  page = firstTab;
   check(errors.length === 0, `no console error at all${errors.length ? ': ' + errors.join(' | ') : ''}`);
 } catch (error) {
   check(false, `the page test ran to its end (${error.message})`);

@@ -51,7 +51,7 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 status=0
-timeout 600 node tests/web/page_test.mjs "http://127.0.0.1:$port/" "$replay" "$root" "$work/out" || status=$?
+timeout 900 node tests/web/page_test.mjs "http://127.0.0.1:$port/" "$replay" "$root" "$work/out" || status=$?
 mkdir -p build-web/page-test
 cp "$work"/out/* build-web/page-test/ 2>/dev/null || true
 stamp "page test done (pictures and timings in build-web/page-test/)"
