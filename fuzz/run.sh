@@ -23,8 +23,8 @@ mkdir -p "$out/artifacts"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Wall -Wextra -I"$source_dir")
 declare -A sources=(
-  [score_file]="save/score_file.cpp save/data_file.cpp platform/file_open.cpp platform/kit_replace_file_posix.cpp"
-  [key_config]="save/key_config.cpp save/data_file.cpp platform/file_open.cpp platform/kit_replace_file_posix.cpp"
+  [score_file]="save/score_file.cpp save/data_file.cpp save/data_lock.cpp platform/file_open.cpp platform/kit_replace_file_posix.cpp platform/kit_data_lock_posix.cpp"
+  [key_config]="save/key_config.cpp save/data_file.cpp save/data_lock.cpp platform/file_open.cpp platform/kit_replace_file_posix.cpp platform/kit_data_lock_posix.cpp"
   [replay_script]="tools/replay/replay_script.cpp"
   [picture_loader]="platform/*.cpp"
 )

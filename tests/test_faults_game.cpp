@@ -241,7 +241,12 @@ TEST(FaultsData, NoRoomToWriteAnything) {
         log = Play(false);
     }
     ExpectWholeGame(log);
-    EXPECT_TRUE(fs::is_empty("Data")) << "no file, not even an empty or temporary one, is left";
+    // The empty lock file may be made (it takes no room); no data file, not even an empty or
+    // temporary one, is left.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator("Data")) left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty() || (left == std::vector<std::string>{"Save.lock"} && fs::file_size("Data/Save.lock") == 0))
+        << left.size() << " files left, the first " << (left.empty() ? "" : left[0]);
 }
 
 TEST(FaultsData, NoRoomForANewRecordKeepsTheOldOne) {
