@@ -4,11 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include "platform/asset_folder.h"
 #include "platform/kit_std_streams.h"
+#include "platform/system_folders.h"
 #include "tools/replay/replay_png.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
@@ -21,7 +24,8 @@ int Usage() {
                  "                         [--shot-format bmp|png] [--shot-scale N]  (N from 1 to %d, PNG only)\n"
                  "       stonestomp-replay SCRIPT --watch\n"
                  "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
-                 "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n",
+                 "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n"
+                 "Elsewhere the installed game's pictures and sounds serve, and Data/ only if there is one.\n",
                  kMostShotScale);
     return 2;
 }
@@ -59,10 +63,26 @@ bool ReadScript(const char* path, std::string& text) {
     return true;
 }
 
+bool HoldsGameFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder / "image", error) && std::filesystem::is_directory(folder / "sound", error);
+}
+
+// The installed game's pictures and sounds when the working folder has none of its own, as the
+// game itself finds them; "" for the working folder.
+std::string InstalledGameFiles() {
+    if (HoldsGameFiles(".")) return {};
+    const std::string executable = ExecutableFolder();
+    if (executable.empty()) return {};
+    const std::filesystem::path installed =
+        (std::filesystem::path(executable) / STONESTOMP_DATA_FROM_BIN).lexically_normal();
+    return HoldsGameFiles(installed) ? installed.string() : std::string();
+}
+
 int Verify(const char* path) {
     std::string text;
     if (!ReadScript(path, text)) return 2;
-    const VerifyResult result = VerifyBestRun(path, text);
+    const VerifyResult result = VerifyBestRun(path, text, InstalledGameFiles());
     std::fprintf(result.status == 0 ? stdout : stderr, "%s\n", result.message.c_str());
     return result.status;
 }
@@ -147,6 +167,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    SetAssetFolder(InstalledGameFiles());
     const ReplayResult result = RunReplay(script, options);
     int status = result.status;
     if (options.trace != nullptr) {
