@@ -50,3 +50,12 @@ void SetEnvironmentValue(const char* name, const std::string& value) {
     setenv(name, value.c_str(), 1);
 #endif
 }
+
+std::string RoamingAppData() {
+#if defined(_WIN32)
+    const char* value = std::getenv("APPDATA");
+    return value == nullptr ? std::string() : std::string(value);
+#else
+    return {};
+#endif
+}
