@@ -9,7 +9,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   # openbox: a window manager for the full-screen and resized-window tests.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils openbox
              imagemagick valgrind clang-14 libclang-rt-14-dev
-             desktop-file-utils appstream man-db lintian)
+             desktop-file-utils appstream man-db lintian flatpak-builder)
 fi
 
 exec bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"
