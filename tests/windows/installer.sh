@@ -35,7 +35,7 @@ wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q "$version" || fail
 
 # The shortcut's target and working folder, as Windows keeps them in the link.
 target=$(strings -a "$link" | grep -io '^C:\\.*\\stonestomp\.exe$' | head -n1 || true)
-workdir=$(strings -a -e l "$link" | grep -ix 'C:\\.*\\bin' | head -n1 || true)
+workdir=$(strings -a -e l "$link" | grep -io 'C:\\.*\\bin$' | head -n1 || true)
 [[ -n $target && -n $workdir ]] || fail "cannot read the shortcut's target and working folder"
 echo "the shortcut starts $target in $workdir"
 [[ $(unix "$target") == "$install/bin/stonestomp.exe" ]] || fail "the shortcut points elsewhere: $target"

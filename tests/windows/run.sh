@@ -3,6 +3,7 @@
 # zip, and runs every Windows test in this folder against them, beside the Linux replay tool.
 #
 #   bash tests/windows/run.sh [LINUX_BUILD]     (default build; the Linux replay tool is built there)
+#   WINDOWS_TESTS="installer" bash tests/windows/run.sh    runs only the named tests
 #
 # Installs what it needs (mingw-w64, Wine, Xvfb, xdotool, ImageMagick). Every Wine call has a
 # time limit; the Wine prefix and the X display are private to the run and removed afterwards.
@@ -55,7 +56,7 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 failed=()
-for t in replay_traces data_files start_failure game_window installer; do
+for t in ${WINDOWS_TESTS:-replay_traces data_files start_failure game_window installer}; do
   t0=$(date +%s)
   if timeout -k 10 600 bash "$root/tests/windows/$t.sh" "$work/$t"; then
     echo "windows: $t passed ($(($(date +%s) - t0)) s)"
