@@ -32,16 +32,18 @@ FolderPlan PlanFolders(const FolderFacts& facts, const std::string& dataDir) {
         plan.saveFolder = (fs::path(facts.workingFolder) / dataDir).lexically_normal().string();
         plan.makeSaveFolder = true;
     } else if (plan.mode == FolderMode::Installed) {
-        fs::path base;
-        if (UsableBase(facts.dataHome)) {
-            base = facts.dataHome;
+        fs::path folder;
+        if (UsableBase(facts.appData)) {
+            folder = fs::path(facts.appData) / "StoneStomp";  // as Windows players look for it
+        } else if (UsableBase(facts.dataHome)) {
+            folder = fs::path(facts.dataHome) / "stonestomp";
         } else if (UsableBase(facts.home)) {
-            base = fs::path(facts.home) / ".local" / "share";
+            folder = fs::path(facts.home) / ".local" / "share" / "stonestomp";
         } else {
             plan.error = "cannot tell where to keep the best score (HOME is not set); use --data-dir DIR";
             return plan;
         }
-        plan.saveFolder = (base / "stonestomp").lexically_normal().string();
+        plan.saveFolder = folder.lexically_normal().string();
         plan.makeSaveFolder = true;
     }
     // Leaving the working folder for the save folder takes the pictures' folder along by name.

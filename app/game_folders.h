@@ -4,7 +4,7 @@
 
 // Portable: the working folder holds image/ and sound/ and keeps Data/ (if it has one).
 // Installed: the pictures and sounds come from the installed data folder beside the executable,
-// and Data/ lives in the player's own data folder.
+// and Data/ lives in the player's own data folder (on Windows %APPDATA%\StoneStomp\).
 enum class FolderMode { Portable, Installed };
 
 // What the system says, gathered before the game changes anything. Paths are absolute.
@@ -15,6 +15,7 @@ struct FolderFacts {
     bool installedDataFound = false;  // ... and it holds image/ and sound/
     std::string dataHome;             // XDG_DATA_HOME as set ("" when unset)
     std::string home;                 // HOME as set ("" when unset)
+    std::string appData;              // APPDATA as set on Windows ("" when unset, and elsewhere)
 };
 
 struct FolderPlan {

@@ -38,6 +38,7 @@ const char kEnvironment[] =
     "Environment:\n"
     "  XDG_DATA_HOME       the installed game keeps Data/ in XDG_DATA_HOME/stonestomp/\n"
     "  HOME                ... else in HOME/.local/share/stonestomp/\n"
+    "  APPDATA             on Windows, the installed game keeps Data/ in APPDATA\\StoneStomp\\\n"
     "  STONESTOMP_RECORD   a file to keep this run's input in, as a replay script\n";
 
 std::string Environment(const char* name) {
@@ -96,6 +97,7 @@ FolderFacts GatherFolderFacts() {
     }
     facts.dataHome = Environment("XDG_DATA_HOME");
     facts.home = Environment("HOME");
+    facts.appData = RoamingAppData();
     return facts;
 }
 

@@ -56,6 +56,7 @@ get_filename_component(sdl_prefix ${STONESTOMP_SDL2_DLL} DIRECTORY)
 get_filename_component(sdl_prefix ${sdl_prefix} DIRECTORY)
 install(FILES ${sdl_prefix}/share/licenses/SDL2/LICENSE.txt DESTINATION licenses RENAME SDL2.txt)
 install(FILES ${sdl_prefix}/share/licenses/SDL2_mixer/LICENSE.txt DESTINATION licenses RENAME SDL2_mixer.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME StoneStomp.txt)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME StoneStomp)
@@ -64,3 +65,41 @@ set(CPACK_PACKAGE_FILE_NAME StoneStomp-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)  # the debugging information stays in the build folder's copies
 include(CPack)
+
+# The installer (`cmake --build . --target stonestomp_installer`, with Debian's nsis):
+# StoneStomp-<version>-setup.exe installs bin\ (the executables and SDL's DLLs) and
+# share\stonestomp\ (pictures and sounds) in Program Files, so the game runs in installed mode and
+# keeps Data\ in %APPDATA%\StoneStomp\. Its version is the release CHANGELOG.md notes.
+include(${CMAKE_SOURCE_DIR}/cmake/release_notes.cmake)
+stonestomp_release_notes(${CMAKE_SOURCE_DIR}/CHANGELOG.md stonestomp "${STONESTOMP_MAINTAINER}")
+string(REGEX REPLACE " *<.*$" "" STONESTOMP_DEVELOPER "${STONESTOMP_MAINTAINER}")
+set(STONESTOMP_STAGE ${CMAKE_BINARY_DIR}/installer)
+set(STONESTOMP_INSTALLER ${CMAKE_BINARY_DIR}/StoneStomp-${PROJECT_VERSION}-setup.exe)
+set(STONESTOMP_SDL2_LICENSE ${sdl_prefix}/share/licenses/SDL2/LICENSE.txt)
+set(STONESTOMP_MIXER_LICENSE ${sdl_prefix}/share/licenses/SDL2_mixer/LICENSE.txt)
+set(data_files "")
+foreach(kind image sound)
+  string(TOUPPER ${kind}s upper)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/${kind}/*)
+  list(SORT files)
+  set(STONESTOMP_INSTALL_${upper} "")
+  set(STONESTOMP_DELETE_${upper} "")
+  foreach(file IN LISTS files)
+    get_filename_component(name ${file} NAME)
+    string(APPEND STONESTOMP_INSTALL_${upper} "  File \"${file}\"\n")
+    string(APPEND STONESTOMP_DELETE_${upper} "  Delete \"$INSTDIR\\share\\stonestomp\\${kind}\\${name}\"\n")
+  endforeach()
+  list(APPEND data_files ${files})
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/stonestomp.nsi.in ${CMAKE_BINARY_DIR}/stonestomp.nsi @ONLY)
+find_program(STONESTOMP_MAKENSIS makensis)
+if(STONESTOMP_MAKENSIS)
+  add_custom_command(OUTPUT ${STONESTOMP_INSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${STONESTOMP_STAGE}
+    COMMAND ${CMAKE_STRIP} -o ${STONESTOMP_STAGE}/stonestomp.exe $<TARGET_FILE:stonestomp>
+    COMMAND ${CMAKE_STRIP} -o ${STONESTOMP_STAGE}/stonestomp-replay.exe $<TARGET_FILE:stonestomp-replay>
+    COMMAND ${STONESTOMP_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/stonestomp.nsi
+    DEPENDS stonestomp stonestomp-replay ${CMAKE_BINARY_DIR}/stonestomp.nsi ${data_files}
+    VERBATIM)
+  add_custom_target(stonestomp_installer DEPENDS ${STONESTOMP_INSTALLER})
+endif()

@@ -24,8 +24,10 @@ std::string ExecutableFolder() {
 
 std::string MakePrivateFolders(const std::string& folder) {
     namespace fs = std::filesystem;
-    fs::path built;
-    for (const fs::path& part : fs::path(folder).lexically_normal()) {
+    // The root ("/", "C:\") is never made or looked at: Windows cannot stat a bare "C:".
+    const fs::path normal = fs::path(folder).lexically_normal();
+    fs::path built = normal.root_path();
+    for (const fs::path& part : normal.relative_path()) {
         if (part.empty()) continue;
         built /= part;
         std::error_code error;
@@ -48,5 +50,14 @@ void SetEnvironmentValue(const char* name, const std::string& value) {
     _putenv_s(name, value.c_str());
 #else
     setenv(name, value.c_str(), 1);
+#endif
+}
+
+std::string RoamingAppData() {
+#if defined(_WIN32)
+    const char* value = std::getenv("APPDATA");
+    return value == nullptr ? std::string() : std::string(value);
+#else
+    return {};
 #endif
 }

@@ -13,3 +13,6 @@ std::string MakePrivateFolders(const std::string& folder);
 
 // Sets an environment variable for the rest of this process.
 void SetEnvironmentValue(const char* name, const std::string& value);
+
+// The player's roaming application data folder on Windows (%APPDATA%); "" elsewhere or unset.
+std::string RoamingAppData();

@@ -2,7 +2,8 @@
 # The installed game: installed with DESTDIR and moved elsewhere, it reads its pictures and sounds
 # from beside its executable and keeps Data/ in the player's folder (HOME, XDG_DATA_HOME or
 # --data-dir), never in the installed tree; portable mode is unchanged; the desktop entry,
-# metainfo and manual page pass their checkers; the TGZ archive unpacks and runs anywhere.
+# metainfo and manual pages pass their checkers without a remark, and the ids agree; the TGZ
+# archive unpacks and runs anywhere.
 set -euo pipefail
 build=$1 source=$2
 dir=$(mktemp -d)
@@ -33,22 +34,31 @@ run_game() {
 
 DESTDIR="$dir/stage" cmake --install "$build" --prefix /opt/stonestomp >/dev/null
 mv "$dir/stage/opt/stonestomp" "$dir/moved"
-tree=$dir/moved game=$dir/moved/bin/stonestomp
+tree=$dir/moved game=$dir/moved/games/stonestomp
+id=org.stonestomp.stonestomp
 
-# What is installed: the game and its data, nothing else.
-[[ "$(ls "$tree/bin")" == stonestomp ]] || fail "bin/ holds: $(ls "$tree/bin")"
+# What is installed: the game, the replay tool and their data, nothing else.
+[[ "$(ls "$tree/games")" == $'stonestomp\nstonestomp-replay' ]] || fail "games/ holds: $(ls "$tree/games")"
 diff <(ls "$source/game/image") <(ls "$tree/share/stonestomp/image") || fail "pictures"
 diff <(ls "$source/game/sound") <(ls "$tree/share/stonestomp/sound") || fail "sounds"
 for size in 16 22 24 32 48 64 128 256; do
-  file "$tree/share/icons/hicolor/${size}x$size/apps/stonestomp.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" \
+  file "$tree/share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" \
     || fail "icon $size"
 done
-desktop-file-validate "$tree/share/applications/stonestomp.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$tree"/share/metainfo/*.metainfo.xml || fail "metainfo"
-grep -q "content_rating type=\"oars" "$tree"/share/metainfo/*.metainfo.xml || fail "no content rating"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$tree/share/man/man6/stonestomp.6" 2>&1 >/dev/null)
-[[ -z "$warnings" ]] || fail "manual page: $warnings"
-grep -q "StoneStomp $version" "$tree/share/man/man6/stonestomp.6" || fail "manual page version"
+desktop=$tree/share/applications/$id.desktop metainfo=$tree/share/metainfo/$id.metainfo.xml
+remarks=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$remarks" ]] || fail "desktop entry: $remarks"
+remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "metainfo: $remarks"
+[[ "$remarks" == "✔ Validation was successful." ]] || fail "metainfo remarks: $remarks"
+# One id: the metainfo's, its launchable, the desktop entry's icon and the icons' names.
+grep -qx "  <id>$id</id>" "$metainfo" && grep -qx "  <launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  && grep -qx "Icon=$id" "$desktop" || fail "the ids disagree"
+# The releases and the version: the top release is this one, with its notes.
+grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" || fail "no release $version in the metainfo"
+for page in stonestomp stonestomp-replay; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$tree/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
+  [[ -z "$warnings" ]] || fail "manual page $page: $warnings"
+  zgrep -q "StoneStomp $version" "$tree/share/man/man6/$page.6.gz" || fail "manual page $page: version"
+done
 
 [[ "$("$game" --version)" == "stonestomp $version" ]] || fail "--version says $("$game" --version)"
 # A bad option: one line and a hint, status 2, and no window (no display is needed to say so).
@@ -108,6 +118,6 @@ if tar -tzf "$archive" | grep -E '^/|(^|/)\.\.(/|$)'; then fail "absolute or par
 mkdir "$dir/unpacked" "$dir/home4"
 tar -xzf "$archive" -C "$dir/unpacked"
 cd "$dir/work"
-run_game -u XDG_DATA_HOME HOME="$dir/home4" "$dir"/unpacked/*/bin/stonestomp
+run_game -u XDG_DATA_HOME HOME="$dir/home4" "$dir"/unpacked/*/games/stonestomp
 check_data "$dir/home4/.local/share/stonestomp" "archive"
 echo ok

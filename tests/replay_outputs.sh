@@ -59,6 +59,14 @@ expect shot_after_the_game_ended nonzero "no picture of frame 20: the game ended
 expect shot_into_missing_folder nonzero "could not be written to $dir/none" \
     "$replay" "$dir/short.txt" --shots 3 --shot-dir "$dir/none"
 [[ -f "$dir/frame-000005.bmp" ]] || { echo "FAIL: the picture of frame 5 was not kept"; failed=1; }
+expect png_shot_to_full_device nonzero "could not be written to /dev/full" \
+    "$replay" "$dir/short.txt" --shots 3 --shot-dir /dev/full --shot-format png
+for bad in "--shot-scale 2" "--shot-format png --shot-scale 9" "--shot-format png --shot-scale 0" \
+           "--shot-format png --shot-scale 2x" "--shot-format jpg"; do
+    # shellcheck disable=SC2086  # the options are split on purpose
+    expect "shot_options_${bad// /_}" 2 "usage: stonestomp-replay" \
+        "$replay" "$dir/short.txt" --shots 3 --shot-dir "$dir" $bad
+done
 
 # Scripts beyond the limits are refused, naming the file and line; /dev/zero is not read for ever.
 expect count_beyond_the_limit 2 "$dir/long_count.txt:3: count must be a whole number from 1 to 10000000" \

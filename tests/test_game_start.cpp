@@ -168,6 +168,12 @@ TEST(GameStart, FoldersForEachMode) {
     relativeXdg.dataHome = "xdg/data";  // ignored: only absolute XDG folders count
     FolderFacts both = Portable();
     both.installedDataFound = false;
+    FolderFacts windows = xdg;  // Windows sets APPDATA; it goes before XDG_DATA_HOME and HOME
+    windows.appData = "/users/p/AppData/Roaming";
+    FolderFacts relativeAppData = Installed();
+    relativeAppData.appData = "AppData";
+    FolderFacts portableWindows = Portable();
+    portableWindows.appData = windows.appData;
     const Case cases[] = {
         {"portable as always", Portable(), "", FolderMode::Portable, "", "", false},
         {"portable, saves elsewhere", Portable(), "../saves", FolderMode::Portable, "/games/stonestomp",
@@ -183,6 +189,13 @@ TEST(GameStart, FoldersForEachMode) {
          "/opt/ss/share/stonestomp", "/home/p/work/s", true},
         {"installed, absolute --data-dir", Installed(), "/tmp/s/", FolderMode::Installed,
          "/opt/ss/share/stonestomp", "/tmp/s/", true},
+        {"installed, APPDATA", windows, "", FolderMode::Installed, "/opt/ss/share/stonestomp",
+         "/users/p/AppData/Roaming/StoneStomp", true},
+        {"installed, relative APPDATA", relativeAppData, "", FolderMode::Installed, "/opt/ss/share/stonestomp",
+         "/home/p/.local/share/stonestomp", true},
+        {"installed, --data-dir over APPDATA", windows, "s", FolderMode::Installed, "/opt/ss/share/stonestomp",
+         "/home/p/work/s", true},
+        {"portable, APPDATA set", portableWindows, "", FolderMode::Portable, "", "", false},
     };
     for (const Case& c : cases) {
         const FolderPlan plan = PlanFolders(c.facts, c.dataDir);

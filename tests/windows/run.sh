@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build, tested under Wine: builds the zip (SDL cached), unpacks it, and runs every
-# Windows test in this folder against it, beside the Linux replay tool.
+# The Windows build, tested under Wine: builds the zip and the installer (SDL cached), unpacks the
+# zip, and runs every Windows test in this folder against them, beside the Linux replay tool.
 #
 #   bash tests/windows/run.sh [LINUX_BUILD]     (default build; the Linux replay tool is built there)
+#   WINDOWS_TESTS="installer" bash tests/windows/run.sh    runs only the named tests
 #
 # Installs what it needs (mingw-w64, Wine, Xvfb, xdotool, ImageMagick). Every Wine call has a
 # time limit; the Wine prefix and the X display are private to the run and removed afterwards.
@@ -12,7 +13,7 @@ linux_build=$(realpath -m "${1:-$root/build}")
 started=$(date +%s)
 
 bash "$root/tools/install-missing.sh" --no-recommends \
-  wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev
+  wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev nsis binutils
 
 zip=$(bash "$root/tools/build-windows.sh")
 built=$(date +%s)
@@ -35,6 +36,7 @@ trap cleanup EXIT
 
 (cd "$work" && cmake -E tar xf "$zip")
 export WIN_GAME=$(ls -d "$work"/StoneStomp-*-windows-x64)
+export WIN_INSTALLER=$(ls "$(dirname "$zip")"/StoneStomp-*-setup.exe)
 export SOURCE=$root
 
 # Wine quietly, in a prefix of its own; no Mono or Gecko (their installers would ask on screen).
@@ -54,7 +56,7 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 failed=()
-for t in replay_traces data_files two_games start_failure game_window; do
+for t in ${WINDOWS_TESTS:-replay_traces data_files two_games start_failure game_window installer}; do
   t0=$(date +%s)
   if timeout -k 10 600 bash "$root/tests/windows/$t.sh" "$work/$t"; then
     echo "windows: $t passed ($(($(date +%s) - t0)) s)"

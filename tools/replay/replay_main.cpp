@@ -4,11 +4,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include "platform/asset_folder.h"
 #include "platform/kit_std_streams.h"
+#include "platform/system_folders.h"
+#include "tools/replay/replay_png.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_verify.h"
@@ -17,9 +21,12 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: stonestomp-replay SCRIPT [--trace FILE|-] [--shots N,M,... --shot-dir DIR]\n"
+                 "                         [--shot-format bmp|png] [--shot-scale N]  (N from 1 to %d, PNG only)\n"
                  "       stonestomp-replay SCRIPT --watch\n"
                  "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
-                 "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n");
+                 "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n"
+                 "Elsewhere the installed game's pictures and sounds serve, and Data/ only if there is one.\n",
+                 kMostShotScale);
     return 2;
 }
 
@@ -56,10 +63,26 @@ bool ReadScript(const char* path, std::string& text) {
     return true;
 }
 
+bool HoldsGameFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder / "image", error) && std::filesystem::is_directory(folder / "sound", error);
+}
+
+// The installed game's pictures and sounds when the working folder has none of its own, as the
+// game itself finds them; "" for the working folder.
+std::string InstalledGameFiles() {
+    if (HoldsGameFiles(".")) return {};
+    const std::string executable = ExecutableFolder();
+    if (executable.empty()) return {};
+    const std::filesystem::path installed =
+        (std::filesystem::path(executable) / STONESTOMP_DATA_FROM_BIN).lexically_normal();
+    return HoldsGameFiles(installed) ? installed.string() : std::string();
+}
+
 int Verify(const char* path) {
     std::string text;
     if (!ReadScript(path, text)) return 2;
-    const VerifyResult result = VerifyBestRun(path, text);
+    const VerifyResult result = VerifyBestRun(path, text, InstalledGameFiles());
     std::fprintf(result.status == 0 ? stdout : stderr, "%s\n", result.message.c_str());
     return result.status;
 }
@@ -71,12 +94,16 @@ int main(int argc, char** argv) {
     const char* tracePath = nullptr;
     const char* shotList = nullptr;
     const char* shotDir = nullptr;
+    const char* shotFormat = nullptr;
+    const char* shotScale = nullptr;
     bool watch = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--trace") == 0 && hasValue) tracePath = argv[++i];
         else if (std::strcmp(argv[i], "--shots") == 0 && hasValue) shotList = argv[++i];
         else if (std::strcmp(argv[i], "--shot-dir") == 0 && hasValue) shotDir = argv[++i];
+        else if (std::strcmp(argv[i], "--shot-format") == 0 && hasValue) shotFormat = argv[++i];
+        else if (std::strcmp(argv[i], "--shot-scale") == 0 && hasValue) shotScale = argv[++i];
         else if (std::strcmp(argv[i], "--watch") == 0) watch = true;
         else if (argv[i][0] != '-' && scriptPath == nullptr) scriptPath = argv[i];
         else return Usage();
@@ -109,6 +136,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (shotDir != nullptr) options.shotDir = shotDir;
+    if (shotFormat != nullptr) {
+        if (std::strcmp(shotFormat, "png") != 0 && std::strcmp(shotFormat, "bmp") != 0) return Usage();
+        options.shotPng = std::strcmp(shotFormat, "png") == 0;
+        if (options.shotPng && !kPngWriting) {
+            std::fprintf(stderr, "stonestomp-replay: this build writes no PNG pictures (built without libstb-dev)\n");
+            return 2;
+        }
+    }
+    if (shotScale != nullptr) {
+        char* end = nullptr;
+        const long scale = std::strtol(shotScale, &end, 10);
+        if (!options.shotPng || *shotScale == '\0' || *end != '\0' || scale < 1 || scale > kMostShotScale) {
+            return Usage();
+        }
+        options.shotScale = static_cast<int>(scale);
+    }
 #ifdef SIGXFSZ
     // Past a file size limit a write fails and is reported like any other.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -124,6 +167,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    SetAssetFolder(InstalledGameFiles());
     const ReplayResult result = RunReplay(script, options);
     int status = result.status;
     if (options.trace != nullptr) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "app/run_game.h"
 #include "platform/kit_script.h"
+#include "tools/replay/replay_png.h"
 #include "tools/replay/replay_trace.h"
 
 namespace {
@@ -44,8 +45,12 @@ void AfterPass(void* context, long pass, const InputState&, const TitleScene* ti
     }
     if (options.shots.count(pass) != 0) {
         char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06ld.bmp", pass);
-        if (!ScriptSaveBackBuffer((options.shotDir + name).c_str())) r.result.shotFailed = true;
+        std::snprintf(name, sizeof name, "/frame-%06ld.%s", pass, options.shotPng ? "png" : "bmp");
+        const std::string path = options.shotDir + name;
+        const bool saved = options.shotPng
+            ? WriteWholeFile(path, EncodePng(ScriptBackBuffer(), 640, 480, options.shotScale))
+            : ScriptSaveBackBuffer(path.c_str());
+        if (!saved) r.result.shotFailed = true;
     }
     if (options.observer) options.observer(pass, title, battle, sounds);
 }

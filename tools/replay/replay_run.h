@@ -12,6 +12,8 @@ struct ReplayOptions {
     std::FILE* trace = nullptr;   // JSON lines, one a pass; none when null
     std::set<long> shots;         // passes whose back buffer is written as a picture
     std::string shotDir;
+    bool shotPng = false;         // PNG pictures instead of BMP
+    int shotScale = 1;            // PNG pictures enlarged by whole pixels
     bool watch = false;           // a real window at the game's pace, with sound
     // Called after every pass's update and drawing, before any scene switch of that pass.
     std::function<void(long pass, const TitleScene* title, const BattleScene* battle,

@@ -38,13 +38,14 @@ bool ParseCount(const std::string& text, long long& out) {
     return true;
 }
 
-// A scratch game folder: the working directory's pictures and sounds, an empty Data/.
+// A scratch game folder: the pictures and sounds of gameFiles (or the working directory), an
+// empty Data/.
 struct Scratch {
     fs::path previous;
     fs::path folder;
 };
 
-bool EnterScratch(Scratch& scratch, std::string& why) {
+bool EnterScratch(Scratch& scratch, const std::string& gameFiles, std::string& why) {
     std::error_code error;
     scratch.previous = fs::current_path(error);
     if (error) return why = "cannot read the working directory", false;
@@ -57,13 +58,14 @@ bool EnterScratch(Scratch& scratch, std::string& why) {
     }
     if (scratch.folder.empty()) return why = "cannot make a scratch folder", false;
     fs::create_directory(scratch.folder / "Data", error);
+    const fs::path source = gameFiles.empty() ? scratch.previous : fs::path(gameFiles);
     for (const char* part : {"image", "sound"}) {
         if (error) break;
-        fs::create_directory_symlink(scratch.previous / part, scratch.folder / part, error);
+        fs::create_directory_symlink(source / part, scratch.folder / part, error);
         if (error) {
             // Windows lets few users make links; a copy serves as well.
             error.clear();
-            fs::copy(scratch.previous / part, scratch.folder / part, fs::copy_options::recursive, error);
+            fs::copy(source / part, scratch.folder / part, fs::copy_options::recursive, error);
         }
     }
     if (!error) fs::current_path(scratch.folder, error);
@@ -108,7 +110,7 @@ RunClaim ParseRunClaim(const std::string& text) {
     return claim;
 }
 
-VerifyResult VerifyBestRun(const std::string& path, const std::string& text) {
+VerifyResult VerifyBestRun(const std::string& path, const std::string& text, const std::string& gameFiles) {
     VerifyResult result;
     auto unusable = [&](int line, const std::string& what) {
         result.status = 2;
@@ -131,7 +133,7 @@ VerifyResult VerifyBestRun(const std::string& path, const std::string& text) {
 
     Scratch scratch;
     std::string why;
-    if (!EnterScratch(scratch, why)) return unusable(0, why);
+    if (!EnterScratch(scratch, gameFiles, why)) return unusable(0, why);
     bool ended = false;
     std::uint32_t reached = 0;
     ReplayOptions options;

@@ -21,5 +21,6 @@ struct VerifyResult {
     std::string message;         // the one line to print
 };
 // Plays the file headless in a scratch Data/ folder (the player's files are never touched); the
-// pictures and sounds come from the working directory, as for any replay.
-VerifyResult VerifyBestRun(const std::string& path, const std::string& text);
+// pictures and sounds come from gameFiles (an absolute folder holding image/ and sound/), or from
+// the working directory when it is "", as for any replay.
+VerifyResult VerifyBestRun(const std::string& path, const std::string& text, const std::string& gameFiles = "");
