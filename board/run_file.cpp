@@ -18,6 +18,33 @@ std::string Sha256Hex(const std::string& data) {
     return text;
 }
 
+namespace {
+// The game as the replay plays it, whatever the spacing, comments or split of equal lines.
+std::string InputsText(const ParsedScript& script) {
+    std::string text = "random " + std::to_string(script.randomDraws) + "\nheld " +
+                       std::to_string(script.heldButtons) + "\n";
+    ScriptStep last{0, 0, 0, 0, false};
+    long long count = 0;
+    auto flush = [&] {
+        if (count > 0)
+            text += std::to_string(count) + " " + std::to_string(last.x) + " " + std::to_string(last.y) + " " +
+                    std::to_string(last.buttons) + (last.escape ? " esc\n" : "\n");
+    };
+    for (const ScriptStep& step : script.steps) {
+        if (count > 0 && step.x == last.x && step.y == last.y && step.buttons == last.buttons && !step.escape &&
+            !last.escape) {
+            count += step.count;
+            continue;
+        }
+        flush();
+        last = step;
+        count = step.count;
+    }
+    flush();
+    return text;
+}
+}  // namespace
+
 RunFileCheck CheckRunFile(const std::string& body, const BoardLimits& limits) {
     RunFileCheck check;
     auto fail = [&](const std::string& why) {
@@ -34,21 +61,13 @@ RunFileCheck CheckRunFile(const std::string& body, const BoardLimits& limits) {
         return fail("the run claims " + std::to_string(claim.passes) + " passes, more than the board takes (" +
                     std::to_string(limits.mostPasses) + ")");
 
-    // The version line and the inputs: every line that is not a comment, as the script reader sees it.
     std::istringstream lines(body);
-    std::string inputs;
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("# version:", 0) == 0 && check.version.empty()) {
+        if (line.rfind("# version:", 0) == 0) {
             std::istringstream words(line.substr(10));
             words >> check.version;
+            break;
         }
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line);
-        std::string normal;
-        for (std::string word; words >> word;) normal += (normal.empty() ? "" : " ") + word;
-        inputs += normal + "\n";
     }
     if (check.version.empty()) return fail("not a best run file: no '# version:' line");
     if (check.version.size() > 32) return fail("the version line is too long");
@@ -60,7 +79,7 @@ RunFileCheck CheckRunFile(const std::string& body, const BoardLimits& limits) {
                     std::to_string(claim.passes) + ": cut short or edited");
     check.claimedCm = claim.distance;
     check.passes = claim.passes;
-    check.inputsHash = Sha256Hex(inputs);
+    check.inputsHash = Sha256Hex(InputsText(script));
     check.ok = true;
     return check;
 }
