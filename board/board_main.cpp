@@ -8,6 +8,7 @@
 #include <thread>
 #include "board/board_options.h"
 #include "board/board_service.h"
+#include "board/store_postgres.h"
 #include "board/verify_workers.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     setup.version = STONESTOMP_VERSION;
     setup.replayTool = FindReplayTool(options.replayTool);
     setup.gameDir = fs::absolute(options.gameDir, error).string();
+    if (!options.verify) options.workers = 0;
     if (options.workers > 0) {
         if (setup.replayTool.empty() || access(setup.replayTool.c_str(), X_OK) != 0) {
             std::fprintf(stderr, "stonestomp-board: no stonestomp-replay to verify with (give --replay-tool)\n");
@@ -97,7 +99,9 @@ int main(int argc, char** argv) {
         }
     }
     std::string why;
-    std::unique_ptr<RunStore> store = OpenSqliteStore(options.db.substr(7), why);
+    const bool postgres = options.db.rfind("sqlite:", 0) != 0;
+    std::unique_ptr<RunStore> store =
+        postgres ? OpenPostgresStore(options.db, why) : OpenSqliteStore(options.db.substr(7), why);
     if (!store) {
         std::fprintf(stderr, "stonestomp-board: cannot open the store %s\n", why.c_str());
         return 1;
@@ -120,9 +124,19 @@ int main(int argc, char** argv) {
     server.set_write_timeout(limits.writeTimeoutSeconds, 0);
     server.set_keep_alive_timeout(limits.keepAliveSeconds);
     server.set_keep_alive_max_count(static_cast<std::size_t>(limits.keepAliveRequests));
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("{\"error\":\"the board failed to answer\"}", "application/json");
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const StoreUnavailable&) {
+            // The database is away for now; the client is told when to try again.
+            res.status = 503;
+            res.set_header("Retry-After", "5");
+            res.set_content("{\"error\":\"the board's database is unavailable: try again shortly\"}",
+                            "application/json");
+        } catch (...) {
+            res.status = 500;
+            res.set_content("{\"error\":\"the board failed to answer\"}", "application/json");
+        }
     });
     AddApiRoutes(server, board);
     AddPageRoutes(server, board);
@@ -130,17 +144,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
         return 2;
     }
-    const int port = options.port == 0 ? server.bind_to_any_port(options.host)
-                                       : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+    const int port = !options.serve        ? 0
+                     : options.port == 0 ? server.bind_to_any_port(options.host)
+                                         : (server.bind_to_port(options.host, options.port) ? options.port : -1);
     if (port < 0) {
         std::fprintf(stderr, "stonestomp-board: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
     }
     VerifyWorkers workers(*store, setup, limits, options.workers);
     board.workers = &workers;
-    std::printf("stonestomp-board: listening on http://%s:%d/ with %d worker(s), verifying version %s\n",
-                options.host.c_str(), port, options.workers, setup.version.c_str());
+    // Runs queued by other board processes wake this one's workers too.
+    std::unique_ptr<RunNotices> notices;
+    if (postgres && options.workers > 0) notices = std::make_unique<RunNotices>(options.db, [&] { workers.Wake(); });
+    if (options.serve)
+        std::printf("stonestomp-board: listening on http://%s:%d/ with %d worker(s), verifying version %s\n",
+                    options.host.c_str(), port, options.workers, setup.version.c_str());
+    else
+        std::printf("stonestomp-board: verifying with %d worker(s), version %s\n", options.workers,
+                    setup.version.c_str());
     std::fflush(stdout);
+    if (!options.serve) {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        return 0;
+    }
 
     std::thread stopper([&] {
         int signal = 0;

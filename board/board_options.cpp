@@ -23,15 +23,19 @@ bool ParseListen(const std::string& text, BoardOptions& options) {
 }  // namespace
 
 const char* BoardUsage() {
-    return "usage: stonestomp-board [--db sqlite:FILE] [--listen HOST:PORT] [--workers N] [--game DIR]\n"
-           "                        [--replay-tool FILE] [--play DIR] [--submit-rate N]\n"
+    return "usage: stonestomp-board [--serve] [--verify] [--db sqlite:FILE|postgresql://...] [--listen HOST:PORT]\n"
+           "                        [--workers N] [--game DIR] [--replay-tool FILE] [--play DIR]\n"
+           "                        [--submit-rate N] [--lease SECONDS]\n"
+           "  --serve              answer HTTP only; --verify: verify only; neither or both: both\n"
            "  --db sqlite:FILE     where runs and names are kept (default sqlite:board.sqlite)\n"
+           "  --db postgresql://USER@HOST:PORT/DB  a database any number of boards share\n"
            "  --listen HOST:PORT   where the board answers (default 127.0.0.1:8080; port 0: any free)\n"
            "  --workers N          runs verified at once, 0 to 64 (default 1)\n"
            "  --game DIR           the game folder with image/ and sound/ (default .)\n"
            "  --replay-tool FILE   the stonestomp-replay that verifies (default: beside this program)\n"
            "  --play DIR           the browser build of the game, served at /play/\n"
-           "  --submit-rate N      submissions per address per minute (default 6)\n";
+           "  --submit-rate N      submissions per address per minute (default 6)\n"
+           "  --lease SECONDS      how long a worker holds a run before another may take it (default 90)\n";
 }
 
 ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
@@ -41,6 +45,7 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
         parsed.error = why;
         return parsed;
     };
+    bool serveOnly = false, verifyOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -48,12 +53,17 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
             parsed.ok = true;
             return parsed;
         }
+        if (option == "--serve" || option == "--verify") {
+            (option == "--serve" ? serveOnly : verifyOnly) = true;
+            continue;
+        }
         if (i + 1 >= argc) return fail("unknown option or missing value: " + option);
         const char* value = argv[++i];
         if (option == "--db") {
             o.db = value;
-            if (o.db.rfind("sqlite:", 0) != 0 || o.db.size() == 7)
-                return fail("--db takes sqlite:FILE");
+            const bool sqlite = o.db.rfind("sqlite:", 0) == 0 && o.db.size() > 7;
+            const bool postgres = o.db.rfind("postgresql://", 0) == 0 || o.db.rfind("postgres://", 0) == 0;
+            if (!sqlite && !postgres) return fail("--db takes sqlite:FILE or postgresql://...");
         } else if (option == "--listen") {
             if (!ParseListen(value, o)) return fail("--listen takes HOST:PORT");
         } else if (option == "--workers") {
@@ -67,10 +77,17 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
         } else if (option == "--submit-rate") {
             if (!ParseInt(value, 1, 1000000, o.limits.submissionsPerMinute))
                 return fail("--submit-rate takes a number from 1 to 1000000");
+        } else if (option == "--lease") {
+            if (!ParseInt(value, 1, 86400, o.leaseSeconds)) return fail("--lease takes seconds from 1 to 86400");
         } else {
             return fail("unknown option: " + option);
         }
     }
+    // One flag alone picks that role; both, or neither, run both.
+    o.serve = serveOnly || !verifyOnly;
+    o.verify = verifyOnly || !serveOnly;
+    if (o.leaseSeconds > 0) o.limits.leaseSeconds = o.leaseSeconds;
+    if (!o.serve && o.workers == 0) return fail("--verify needs at least one worker");
     parsed.ok = true;
     return parsed;
 }

@@ -8,6 +8,9 @@ struct BoardOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
     int workers = 1;
+    bool serve = true;              // answer HTTP
+    bool verify = true;             // run the workers
+    int leaseSeconds = 0;           // 0: the limits' own
     std::string gameDir = ".";      // the game folder (image/, sound/) the verifier plays in
     std::string replayTool;         // stonestomp-replay; empty: beside the board's executable
     std::string playDir;            // the web build served at /play/; empty: none

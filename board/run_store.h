@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,13 @@ public:
                         const std::string& reason) = 0;
 };
 
+// The database cannot be reached just now: the web side answers 503 with a retry hint.
+struct StoreUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // "sqlite:FILE": opened, migrated and owned by this process alone. Null with `error` set when not.
 std::unique_ptr<RunStore> OpenSqliteStore(const std::string& file, std::string& error);
+// "postgresql://...": shared by any number of board processes; migrated at start. Null with
+// `error` set when the database cannot be reached or is newer than this board.
+std::unique_ptr<RunStore> OpenPostgresStore(const std::string& url, std::string& error);
