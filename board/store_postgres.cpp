@@ -177,6 +177,12 @@ public:
             } else {
                 PQfinish(conn);
                 --open_;
+                // One connection lost usually means the server went away: the idle ones went with it.
+                if (conn != nullptr) {
+                    for (PGconn* other : idle_) PQfinish(other);
+                    open_ -= static_cast<int>(idle_.size());
+                    idle_.clear();
+                }
             }
         }
         free_.notify_one();
@@ -209,6 +215,12 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     Result operator()(const char* sql, std::initializer_list<Param> params = {}) { return Exec(conn_, sql, params); }
+    // Several statements with no parameters, as a migration holds.
+    void Script(const char* sql) {
+        PGresult* r = PQexec(conn_, sql);
+        if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) Fail(conn_, r);
+        PQclear(r);
+    }
     void Commit() {
         Exec(conn_, "COMMIT");
         done_ = true;
@@ -239,7 +251,7 @@ public:
             return;
         }
         for (long long v = version; v < known; ++v) {
-            tx(kMigrations[v]);
+            tx.Script(kMigrations[v]);
             tx("INSERT INTO schema_version (version) VALUES ($1)", {P(v + 1)});
         }
         tx.Commit();

@@ -21,10 +21,13 @@ class Setup:
         self.game = os.path.join(self.source, "game")
         self.dir = tempfile.mkdtemp(prefix="stonestomp-board-test-")
         self.boards = []
+        self.postgres = None  # a pg_support.Postgres: boards get a database of their own there
 
     def close(self):
         for board in self.boards:
             board.stop()
+        if self.postgres is not None:
+            self.postgres.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def script(self, name):
@@ -55,7 +58,8 @@ class Setup:
         return self.best_run(text)
 
     def start_board(self, db="board.sqlite", extra=()):
-        board = Board(self, os.path.join(self.dir, db), list(extra))
+        where = self.postgres.database(db) if self.postgres else os.path.join(self.dir, db)
+        board = Board(self, where, list(extra))
         self.boards.append(board)
         return board
 
@@ -67,7 +71,8 @@ class Board:
         self.start()
 
     def start(self):
-        args = [self.setup.board_exe, "--db", "sqlite:" + self.db, "--listen", "127.0.0.1:0",
+        store = self.db if "://" in self.db else "sqlite:" + self.db
+        args = [self.setup.board_exe, "--db", store, "--listen", "127.0.0.1:0",
                 "--game", self.setup.game, "--replay-tool", self.setup.replay_exe] + self.extra
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.process.stdout.readline()

@@ -1,5 +1,5 @@
 """The board's verdicts: every kind of submission against its answer and, once replayed, its verdict.
-Usage: verdicts_test.py BUILD SOURCE"""
+Usage: verdicts_test.py BUILD SOURCE [postgresql]  (the last: on a throw-away PostgreSQL, not SQLite)"""
 import re
 import signal
 import subprocess
@@ -22,15 +22,19 @@ def header(run, field):
 def check_options(setup):
     exe = setup.board_exe
     for args, status in [(["--help"], 0), (["--bogus"], 2), (["--workers", "x"], 2), (["--workers", "65"], 2),
-                         (["--db", "postgres:x"], 2), (["--listen", "nowhere"], 2), (["--db"], 2),
+                         (["--db", "postgres:x"], 2), (["--verify", "--workers", "0"], 2), (["--lease", "0"], 2),
+                         (["--listen", "nowhere"], 2), (["--db"], 2),
                          (["--game", setup.dir, "--workers", "1"], 2)]:
         got = subprocess.run([exe] + args, capture_output=True, timeout=30).returncode
         assert got == status, (args, got)
 
 
-def main(build, source):
+def main(build, source, store="sqlite"):
     setup = Setup(build, source)
     try:
+        if store == "postgresql":
+            from pg_support import Postgres
+            setup.postgres = Postgres(source)
         check_options(setup)
         single = setup.best_run(setup.script("full_game.txt"))
         # Two games in one run of the program: the second sets the best, starting later in the sequence.
@@ -126,4 +130,4 @@ def main(build, source):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:4])
