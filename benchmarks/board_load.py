@@ -84,7 +84,10 @@ def main(build, source, workers=2, good=30):
                     kind, body = work.get_nowait()
                 except queue.Empty:
                     return
-                status, reply = board.submit("load-%d" % n, body, key)
+                try:
+                    status, reply = board.submit("load-%d" % n, body, key)
+                except OSError as error:
+                    status, reply = type(error).__name__, {}
                 with lock:
                     answers[(kind, status)] = answers.get((kind, status), 0) + 1
                     if status == 202:
@@ -128,7 +131,7 @@ def main(build, source, workers=2, good=30):
         board.stop()
         verify_cpu = board.children_cpu
         verified_passes = sum(p for _, p in accepted)
-        print("answers: %s" % ", ".join("%s %d: %d" % (k, s, n) for (k, s), n in sorted(answers.items())))
+        print("answers: %s" % ", ".join("%s %s: %d" % (k, s, n) for (k, s), n in sorted(answers.items(), key=str)))
         print("verdicts: %s" % verdicts)
         print("%d submissions in %.1f s; every verdict in %.1f s" % (len(jobs), submitted, elapsed))
         print("verified or rejected runs per second: %.2f with %d workers (%.2f per worker)" %

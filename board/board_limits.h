@@ -31,6 +31,8 @@ struct BoardLimits {
     // under the usual limit of 1,024 open files.
     int connectionThreads = 64;
     int connectionQueue = 512;
+    // Connections the kernel holds for the board before it accepts them.
+    int listenBacklog = 1024;
     // A lease on a run being verified: a worker that dies lets its run go back to the queue when
     // the lease ends. Longer than any verification can take.
     int leaseSeconds = 90;
