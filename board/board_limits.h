@@ -26,9 +26,13 @@ struct BoardLimits {
     int writeTimeoutSeconds = 5;
     int keepAliveSeconds = 5;
     int keepAliveRequests = 100;
-    // Connections served at once; more wait in the kernel's backlog until one ends.
-    int connectionThreads = 32;
-    int connectionQueue = 64;
+    // Connections served at once, and accepted connections waiting for a thread; past both the
+    // board stops accepting and the rest wait in the kernel's backlog. Together they stay well
+    // under the usual limit of 1,024 open files.
+    int connectionThreads = 64;
+    int connectionQueue = 512;
+    // Connections the kernel holds for the board before it accepts them.
+    int listenBacklog = 1024;
     // A lease on a run being verified: a worker that dies lets its run go back to the queue when
     // the lease ends. Longer than any verification can take.
     int leaseSeconds = 90;

@@ -2,6 +2,7 @@
 // game's own rules in a child process, and ranks only the distances it computed.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -138,6 +139,14 @@ int main(int argc, char** argv) {
             res.set_content("{\"error\":\"the board failed to answer\"}", "application/json");
         }
     });
+    // The library listens with a backlog of 5, too few for a burst of clients: keep the socket
+    // and listen again with a longer one once it is bound.
+    int listening = -1;
+    server.set_socket_options([&listening](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
     AddApiRoutes(server, board);
     AddPageRoutes(server, board);
     if (!options.playDir.empty() && !server.set_mount_point("/play", options.playDir)) {
@@ -151,6 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stonestomp-board: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
     }
+    if (listening >= 0) listen(listening, limits.listenBacklog);
     VerifyWorkers workers(*store, setup, limits, options.workers);
     board.workers = &workers;
     // Runs queued by other board processes wake this one's workers too.

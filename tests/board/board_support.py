@@ -68,6 +68,7 @@ class Board:
     def __init__(self, setup, db, extra):
         self.setup, self.db, self.extra = setup, db, extra
         self.process = None
+        self.children_cpu = 0.0
         self.start()
 
     def start(self):
@@ -84,6 +85,13 @@ class Board:
 
     def stop(self, sig=signal.SIGTERM):
         if self.process is not None and self.process.poll() is None:
+            # CPU seconds of the verifiers this board has run, for the benchmark.
+            try:
+                with open("/proc/%d/stat" % self.process.pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                self.children_cpu = (int(fields[13]) + int(fields[14])) / os.sysconf("SC_CLK_TCK")
+            except OSError:
+                pass
             self.process.send_signal(sig)
             try:
                 self.process.wait(timeout=20)

@@ -1,5 +1,6 @@
 """The board's verdicts: every kind of submission against its answer and, once replayed, its verdict.
 Usage: verdicts_test.py BUILD SOURCE [postgresql]  (the last: on a throw-away PostgreSQL, not SQLite)"""
+import os
 import re
 import signal
 import subprocess
@@ -119,6 +120,20 @@ def main(build, source, store="sqlite"):
         assert status == 403, reply  # Mallory's name was claimed by the raised run's key
         status, reply = board.submit("Honest", v[0])
         assert status == 202 and board.verdict(reply["id"])["status"] == "verified", reply
+
+        # From the command line: the first run claims the name and keeps its key in Data/, the next uses it.
+        folder = os.path.join(setup.dir, "cli")
+        os.makedirs(os.path.join(folder, "Data"))
+        for k, run in enumerate([v[2], setup.variant(6)]):
+            with open(os.path.join(folder, "run%d.txt" % k), "wb") as f:
+                f.write(run)
+        cli = [setup.replay_exe, "--submit", board.url + "/", "--name", "Cli Player"]
+        for file, want, says in [("run0.txt", 0, "verified: "), ("run1.txt", 0, "verified: "),
+                                 ("run1.txt", 1, "already on the board")]:
+            done = subprocess.run(cli + [file], cwd=folder, capture_output=True, text=True, timeout=120)
+            assert done.returncode == want and says in done.stdout, (file, done)
+        with open(os.path.join(folder, "Data", "BoardKeys.txt")) as f:
+            assert f.read().count("\tCli Player\t") == 1
 
         # Too fast: a board allowing two submissions a minute answers the third with 429 before reading it.
         slow = setup.start_board("slow.sqlite", ["--workers", "0", "--submit-rate", "2"])
