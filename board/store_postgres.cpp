@@ -77,6 +77,8 @@ PGconn* Connect(const std::string& url, std::string& error) {
         PQfinish(conn);
         return nullptr;
     }
+    // The server's notices ("already exists, skipping") are no news to the board's log.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     return conn;
 }
 

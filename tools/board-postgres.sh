@@ -63,6 +63,7 @@ case "${1:-}" in
     read -r dir url < <(start) || true
     [[ -n "${url:-}" ]] || exit 1
     trap 'halt "$dir"; rm -rf "$dir"' EXIT
+    trap 'exit 143' INT TERM HUP  # through the EXIT trap: the cluster is removed however this ends
     echo "board-postgres.sh: a throw-away PostgreSQL at $url" >&2
     STONESTOMP_DB=$url "$@"
     ;;
