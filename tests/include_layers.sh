@@ -6,13 +6,13 @@
 #   save, units         the saved files; the rules of play with the battle records they change
 #   battle, title       the two scenes
 #   app                 the entry point and the frame loop
-# tools/, tests/, benchmarks/ and fuzz/ may include anything.
+# tools/, board/ (the board service), tests/, benchmarks/ and fuzz/ may include anything.
 set -uo pipefail
 source=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$source" || exit 1
 
 declare -A floor=([platform]=0 [records]=1 [save]=2 [units]=2 [battle]=3 [title]=3 [app]=4)
-free=" tools tests benchmarks fuzz game build "
+free=" tools board tests benchmarks fuzz game build "
 
 faults=0
 fault() { echo "$1"; faults=$((faults + 1)); }

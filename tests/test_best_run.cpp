@@ -112,6 +112,9 @@ TEST(BestRun, VerifyTellsEditedFromDamagedFiles) {
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    const long passes = std::stol(run.substr(run.find("# passes: ") + 10));
+    const std::string passedOn =
+        replaced("# passes: " + std::to_string(passes), "# passes: " + std::to_string(passes + 1));
     const std::vector<Case> cases = {
         {"a larger distance claimed", replaced("# distance: 2222.08 m", "# distance: 2222.09 m"), 1, "differs:"},
         {"a shorter run claimed and cut to it", replaced("# passes: ", "# passes: 1").substr(0, lastLine), 2, "passes"},
@@ -121,6 +124,8 @@ TEST(BestRun, VerifyTellsEditedFromDamagedFiles) {
         {"a distance that is no number", replaced("2222.08 m", "far"), 2, "BestRun.txt:3:"},
         {"no header at all", run.substr(run.find("random")), 2, "not a best run"},
         {"an input edited", replaced("\n1 120 212 1\n", "\n1 120 212 0\n"), 1, "differs:"},
+        // The same game with a pass after its result would pass for another game on a board.
+        {"a pass played on after the result", passedOn + "1 320 240 0\n", 1, "shows its result after"},
     };
     for (const Case& c : cases) {
         WriteText("Data/BestRun.txt", c.text);

@@ -4,12 +4,15 @@ set -euo pipefail
 
 # dpkg-dev and file: cpack -G DEB finds the runtime packages the game needs with them.
 # libstb-dev: the replay tool writes PNG pictures (the store screenshots) with it.
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file libstb-dev)
+# libcpp-httplib-dev, libsqlite3-dev, libpq-dev, libssl-dev, nlohmann-json3-dev: the board service (Linux only).
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file libstb-dev
+          libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   # openbox: a window manager for the full-screen and resized-window tests.
+  # postgresql: the server of the board's throw-away databases (its client psql as well).
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils openbox
              imagemagick valgrind clang-14 libclang-rt-14-dev
-             desktop-file-utils appstream man-db lintian flatpak-builder)
+             desktop-file-utils appstream man-db lintian flatpak-builder postgresql)
 fi
 
 exec bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

@@ -55,4 +55,10 @@ timeout 900 node tests/web/page_test.mjs "http://127.0.0.1:$port/" "$replay" "$r
 mkdir -p build-web/page-test
 cp "$work"/out/* build-web/page-test/ 2>/dev/null || true
 stamp "page test done (pictures and timings in build-web/page-test/)"
+# The board's page, where the board is built (Linux, with its libraries).
+board=${replay%/tools/stonestomp-replay}/board/stonestomp-board
+if [[ -x $board ]]; then
+  timeout 300 node tests/web/board_page_test.mjs "$board" "$replay" "$root" || status=$?
+  stamp "board page test done"
+fi
 exit $status

@@ -16,6 +16,9 @@
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_verify.h"
+#ifdef STONESTOMP_HAVE_SUBMIT
+#include "tools/replay/replay_submit.h"
+#endif
 
 namespace {
 int Usage() {
@@ -24,6 +27,9 @@ int Usage() {
                  "                         [--shot-format bmp|png] [--shot-scale N]  (N from 1 to %d, PNG only)\n"
                  "       stonestomp-replay SCRIPT --watch\n"
                  "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
+#ifdef STONESTOMP_HAVE_SUBMIT
+                 "       stonestomp-replay --submit URL --name NAME FILE   (to a board; waits for its verdict)\n"
+#endif
                  "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n"
                  "Elsewhere the installed game's pictures and sounds serve, and Data/ only if there is one.\n",
                  kMostShotScale);
@@ -90,6 +96,13 @@ int Verify(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--verify") == 0) return Verify(argv[2]);
+#ifdef STONESTOMP_HAVE_SUBMIT
+    if (argc == 6 && std::strcmp(argv[1], "--submit") == 0 && std::strcmp(argv[3], "--name") == 0) {
+        std::string text;
+        if (!ReadScript(argv[5], text)) return 2;
+        return SubmitRun(argv[2], argv[4], text);
+    }
+#endif
     const char* scriptPath = nullptr;
     const char* tracePath = nullptr;
     const char* shotList = nullptr;

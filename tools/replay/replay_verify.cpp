@@ -136,16 +136,26 @@ VerifyResult VerifyBestRun(const std::string& path, const std::string& text, con
     if (!EnterScratch(scratch, gameFiles, why)) return unusable(0, why);
     bool ended = false;
     std::uint32_t reached = 0;
+    long resultPass = 0;  // the pass that shows the result, where the game keeps a new best's run
     ReplayOptions options;
-    options.observer = [&](long, const TitleScene*, const BattleScene* battle, const std::vector<std::string>&) {
+    options.observer = [&](long pass, const TitleScene*, const BattleScene* battle,
+                           const std::vector<std::string>&) {
         ended = battle != nullptr && battle->phase != BattlePhase::Start && battle->phase != BattlePhase::Play;
         reached = battle != nullptr ? battle->distance : 0;
+        if (resultPass == 0 && battle != nullptr && battle->resultDigit.visible) resultPass = pass;
     };
     const ReplayResult replay = RunReplay(script, options);
     LeaveScratch(scratch);
     if (replay.status != 0) return unusable(0, "the game could not be played");
 
     const std::string claimed = FormatMetres(claim.distance) + " m";
+    // Passes played on after the result would make the same game look like another.
+    if (ended && reached == claim.distance && replay.passes == claim.passes && resultPass != claim.passes) {
+        result.status = 1;
+        result.message = "differs: the file claims " + std::to_string(claim.passes) +
+                         " passes; the replay's game shows its result after " + std::to_string(resultPass);
+        return result;
+    }
     if (replay.passes != claim.passes || !ended || reached != claim.distance) {
         result.status = 1;
         result.message = "differs: the file claims " + claimed + " in " + std::to_string(claim.passes) +

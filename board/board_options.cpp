@@ -1,0 +1,93 @@
+// Reading the board's command line; anything unknown or out of range is an error (exit 2).
+#include "board/board_options.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool ParseInt(const char* text, long low, long high, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseListen(const std::string& text, BoardOptions& options) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    options.host = text.substr(0, colon);
+    return ParseInt(text.c_str() + colon + 1, 0, 65535, options.port);
+}
+}  // namespace
+
+const char* BoardUsage() {
+    return "usage: stonestomp-board [--serve] [--verify] [--db sqlite:FILE|postgresql://...] [--listen HOST:PORT]\n"
+           "                        [--workers N] [--game DIR] [--replay-tool FILE] [--play DIR]\n"
+           "                        [--submit-rate N] [--lease SECONDS]\n"
+           "  --serve              answer HTTP only; --verify: verify only; neither or both: both\n"
+           "  --db sqlite:FILE     where runs and names are kept (default sqlite:board.sqlite)\n"
+           "  --db postgresql://USER@HOST:PORT/DB  a database any number of boards share\n"
+           "  --listen HOST:PORT   where the board answers (default 127.0.0.1:8080; port 0: any free)\n"
+           "  --workers N          runs verified at once, 0 to 64 (default 1)\n"
+           "  --game DIR           the game folder with image/ and sound/ (default .)\n"
+           "  --replay-tool FILE   the stonestomp-replay that verifies (default: beside this program)\n"
+           "  --play DIR           the browser build of the game, served at /play/\n"
+           "  --submit-rate N      submissions per address per minute (default 6)\n"
+           "  --lease SECONDS      how long a worker holds a run before another may take it (default 90)\n";
+}
+
+ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
+    ParsedBoardOptions parsed;
+    BoardOptions& o = parsed.options;
+    auto fail = [&](const std::string& why) {
+        parsed.error = why;
+        return parsed;
+    };
+    bool serveOnly = false, verifyOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            parsed.help = true;
+            parsed.ok = true;
+            return parsed;
+        }
+        if (option == "--serve" || option == "--verify") {
+            (option == "--serve" ? serveOnly : verifyOnly) = true;
+            continue;
+        }
+        if (i + 1 >= argc) return fail("unknown option or missing value: " + option);
+        const char* value = argv[++i];
+        if (option == "--db") {
+            o.db = value;
+            const bool sqlite = o.db.rfind("sqlite:", 0) == 0 && o.db.size() > 7;
+            const bool postgres = o.db.rfind("postgresql://", 0) == 0 || o.db.rfind("postgres://", 0) == 0;
+            if (!sqlite && !postgres) return fail("--db takes sqlite:FILE or postgresql://...");
+        } else if (option == "--listen") {
+            if (!ParseListen(value, o)) return fail("--listen takes HOST:PORT");
+        } else if (option == "--workers") {
+            if (!ParseInt(value, 0, 64, o.workers)) return fail("--workers takes a number from 0 to 64");
+        } else if (option == "--game") {
+            o.gameDir = value;
+        } else if (option == "--replay-tool") {
+            o.replayTool = value;
+        } else if (option == "--play") {
+            o.playDir = value;
+        } else if (option == "--submit-rate") {
+            if (!ParseInt(value, 1, 1000000, o.limits.submissionsPerMinute))
+                return fail("--submit-rate takes a number from 1 to 1000000");
+        } else if (option == "--lease") {
+            if (!ParseInt(value, 1, 86400, o.leaseSeconds)) return fail("--lease takes seconds from 1 to 86400");
+        } else {
+            return fail("unknown option: " + option);
+        }
+    }
+    // One flag alone picks that role; both, or neither, run both.
+    o.serve = serveOnly || !verifyOnly;
+    o.verify = verifyOnly || !serveOnly;
+    if (o.leaseSeconds > 0) o.limits.leaseSeconds = o.leaseSeconds;
+    if (!o.serve && o.workers == 0) return fail("--verify needs at least one worker");
+    parsed.ok = true;
+    return parsed;
+}

@@ -1,0 +1,35 @@
+// The board's HTTP side: the JSON API and the page, over one store and one set of limits.
+#pragma once
+#include <string>
+#include "board/board_limits.h"
+#include "board/rate_limit.h"
+#include "board/run_store.h"
+
+namespace httplib {
+class Server;
+}
+class VerifyWorkers;
+
+struct Board {
+    RunStore& store;
+    BoardLimits limits;
+    std::string version;        // the game version the board verifies
+    std::string playDir;        // the browser build for /play/, empty when none
+    VerifyWorkers* workers = nullptr;
+    RateLimit rate;
+};
+
+// What a submission came to, for the API and for the upload form alike.
+struct SubmitReply {
+    int status = 500;
+    long long id = 0;
+    std::string key;            // handed out once, when this run claimed its name
+    std::string error;
+};
+SubmitReply SubmitRunFile(Board& board, const std::string& name, const std::string& authorization,
+                          const std::string& body, const std::string& address);
+
+void AddApiRoutes(httplib::Server& server, Board& board);
+void AddPageRoutes(httplib::Server& server, Board& board);
+// "4216.85 m" from hundredths.
+std::string MetresText(std::uint32_t distanceCm);

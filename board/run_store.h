@@ -1,0 +1,88 @@
+// The board's store: names, runs and the queue of runs to verify, behind one small interface so
+// another database can stand in for SQLite. Every operation is one transaction.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A run as checked on arrival, before it is stored.
+struct NewRun {
+    std::string name;          // as the player typed it
+    std::string nameKey;       // the name folded for comparison
+    std::string sentKeyHash;   // hash of the key the sender gave, empty when none
+    std::string freshKeyHash;  // hash of the key handed out when this submission claims the name
+    std::string body;          // the file as submitted
+    std::string inputsHash;    // what makes two runs the same game
+    std::string version;
+    std::uint32_t claimedCm = 0;
+    long long passes = 0;
+    std::string address;
+};
+
+enum class SubmitOutcome { Accepted, Duplicate, WrongKey, UnknownName, QueueFull };
+
+struct SubmitResult {
+    SubmitOutcome outcome = SubmitOutcome::Accepted;
+    long long id = 0;          // the new run, or the run already holding these inputs
+    bool claimedName = false;  // the fresh key now belongs to the name
+};
+
+struct RunRecord {
+    long long id = 0;
+    std::string name;
+    std::string status;        // pending, verifying, verified, rejected
+    std::optional<std::uint32_t> distanceCm;  // what the board computed, once verified
+    std::uint32_t claimedCm = 0;
+    long long passes = 0;
+    std::string version;
+    std::string submitted;     // UTC, ISO 8601
+    std::string reason;
+};
+
+struct TopEntry {
+    int rank = 0;
+    long long id = 0;
+    std::string name;
+    std::uint32_t distanceCm = 0;
+    long long passes = 0;
+    std::string date;
+};
+
+// A run taken from the queue by one worker, until its lease ends.
+struct VerifyJob {
+    long long id = 0;
+    long long leaseToken = 0;
+    int attempt = 0;
+    std::string body;
+    std::string version;
+};
+
+enum class Verdict { Verified, Rejected, TryAgain };
+
+class RunStore {
+public:
+    virtual ~RunStore() = default;
+    virtual SubmitResult Submit(const NewRun& run, long long mostPending) = 0;
+    virtual std::optional<RunRecord> Run(long long id) = 0;
+    virtual std::optional<std::string> RunBody(long long id) = 0;
+    virtual std::vector<TopEntry> Top(int limit) = 0;
+    // The oldest pending run (or one whose lease ran out), leased to the caller.
+    virtual std::optional<VerifyJob> Claim(int leaseSeconds) = 0;
+    // Records the verdict if the lease is still the caller's; false when it is not.
+    virtual bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm,
+                        const std::string& reason) = 0;
+};
+
+// The database cannot be reached just now: the web side answers 503 with a retry hint.
+struct StoreUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// "sqlite:FILE": opened, migrated and owned by this process alone. Null with `error` set when not.
+std::unique_ptr<RunStore> OpenSqliteStore(const std::string& file, std::string& error);
+// "postgresql://...": shared by any number of board processes; migrated at start. Null with
+// `error` set when the database cannot be reached or is newer than this board.
+std::unique_ptr<RunStore> OpenPostgresStore(const std::string& url, std::string& error);

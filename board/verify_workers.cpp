@@ -1,0 +1,62 @@
+// Workers look at the queue when woken and once a second, so nothing waits long for its verdict.
+#include "board/verify_workers.h"
+#include <cstdio>
+#include <exception>
+
+VerifyWorkers::VerifyWorkers(RunStore& store, VerifierSetup setup, BoardLimits limits, int count)
+    : store_(store), setup_(std::move(setup)), limits_(limits) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+VerifyWorkers::~VerifyWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void VerifyWorkers::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++wakes_;
+    }
+    wake_.notify_one();
+}
+
+void VerifyWorkers::Work() {
+    long long seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (stopping_) return;
+            seen = wakes_;
+        }
+        bool worked = false;
+        try {
+            if (const std::optional<VerifyJob> job = store_.Claim(limits_.leaseSeconds)) {
+                worked = true;
+                VerifyOutcome outcome;
+                if (job->attempt > limits_.mostAttempts) {
+                    outcome.reason = "the replay did not finish in " + std::to_string(limits_.mostAttempts) +
+                                     " attempts";
+                } else {
+                    outcome = VerifyRun(setup_, limits_, job->body, job->version);
+                }
+                store_.Finish(*job, outcome.verdict, outcome.distanceCm, outcome.reason);
+                if (outcome.verdict == Verdict::TryAgain) {
+                    std::fprintf(stderr, "stonestomp-board: run %lld waits: %s\n", job->id, outcome.reason.c_str());
+                    worked = false;  // wait before the next try rather than spin on it
+                }
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "stonestomp-board: a worker: %s\n", error.what());
+            worked = false;
+        }
+        if (!worked) {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || wakes_ != seen; });
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// The board's page in Debian's headless Chromium with JavaScript off: a run uploaded through the
+// form is shown pending, then ranked at the distance the board computed; a name holding <script>
+// is shown as text; a forged run is shown rejected with its reason.
+//
+//   node board_page_test.mjs BOARD REPLAY SOURCE_DIR
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [boardExe, replay, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'stonestomp-board-page-'));
+// The best run the game writes for a script played from a best of 0.
+function bestRun(script, file) {
+  const dir = fs.mkdtempSync(path.join(work, 'game-'));
+  fs.mkdirSync(path.join(dir, 'Data'));
+  fs.writeFileSync(path.join(dir, 'Data', 'Score.dat'), Buffer.alloc(4));
+  for (const part of ['image', 'sound']) fs.symlinkSync(path.join(sourceDir, 'game', part), path.join(dir, part));
+  fs.writeFileSync(path.join(dir, 'script.txt'), script);
+  const env = { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' };
+  const done = spawnSync(replay, ['script.txt'], { cwd: dir, env, timeout: 120000 });
+  if (done.status !== 0) throw new Error(`the replay tool failed: ${done.stderr}`);
+  fs.copyFileSync(path.join(dir, 'Data', 'BestRun.txt'), file);
+}
+const fullGame = fs.readFileSync(path.join(sourceDir, 'tests', 'replays', 'full_game.txt'), 'utf8');
+const goodFile = path.join(work, 'BestRun.txt');
+const forgedFile = path.join(work, 'Forged.txt');
+bestRun(fullGame, goodFile);
+bestRun(fullGame.replace('30 450 150 0', '30 460 150 0'), forgedFile);
+fs.writeFileSync(forgedFile, fs.readFileSync(forgedFile, 'utf8').replace('# distance: ', '# distance: 9'));
+const claimed = /# distance: (\S+) m/.exec(fs.readFileSync(goodFile, 'utf8'))[1];
+
+const board = spawn(boardExe, ['--db', `sqlite:${path.join(work, 'board.sqlite')}`, '--listen', '127.0.0.1:0',
+  '--game', path.join(sourceDir, 'game'), '--replay-tool', replay, '--workers', '1'],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+const url = await new Promise((resolve, reject) => {
+  board.stdout.once('data', (data) => {
+    const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(data));
+    found ? resolve(found[0]) : reject(new Error(`the board did not start: ${data}`));
+  });
+  board.once('exit', () => reject(new Error('the board ended')));
+});
+
+const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+const browser = await puppeteer.launch({
+  executablePath: chromium, headless: true, userDataDir: profile, timeout: 30000,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+const watchdog = setTimeout(() => { console.log('FAIL the board page test took too long'); process.exit(1); }, 240000);
+
+// Uploads through the form as a player would, and returns the page the board answers with.
+async function upload(page, name, file) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.type('input[name=name]', name);
+  const input = await page.$('input[type=file]');
+  await input.uploadFile(file);
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('button[type=submit]')]);
+}
+
+// The run page's status once it is no longer pending (the page refreshes itself every 2 s).
+async function settledStatus(page) {
+  for (let i = 0; i < 60; ++i) {
+    const status = await page.$eval('#status', (e) => e.dataset.status).catch(() => '');
+    if (status === 'verified' || status === 'rejected') return page.$eval('#status', (e) => e.textContent);
+    await sleep(500);
+  }
+  return 'still pending';
+}
+
+try {
+  const page = await browser.newPage();
+  await page.setJavaScriptEnabled(false);
+  let dialogs = 0;
+  page.on('dialog', async (dialog) => { ++dialogs; await dialog.dismiss(); });
+
+  await page.goto(url, { waitUntil: 'load' });
+  check(await page.$('#empty') !== null, 'an empty board says so');
+
+  const name = '<script>alert(1)</script>'.slice(0, 24);
+  await upload(page, name, goodFile);
+  const key = await page.$eval('#key', (e) => e.textContent).catch(() => '');
+  check(/^[0-9a-f]{64}$/.test(key), 'the first upload under a name shows its key once');
+  check((await page.$eval('#status', (e) => e.textContent)) === 'waiting for verification', 'the run is pending');
+  const runLink = await page.$eval('a[href$=".txt"]', (e) => e.getAttribute('href'));
+  await page.goto(url + runLink.slice(1, -4), { waitUntil: 'load' });
+  check((await settledStatus(page)) === `verified at ${claimed} m`, `the run page shows it verified at ${claimed} m`);
+  check((await page.$('#key')) === null, 'the key is not shown again');
+
+  await page.goto(url, { waitUntil: 'load' });
+  const row = await page.$$eval('#top tr', (rows) => rows.slice(1).map((r) => [...r.cells].map((c) => c.textContent)));
+  check(row.length === 1 && row[0][0] === '1' && row[0][1] === name && row[0][2] === `${claimed} m`,
+    `the table ranks it, the name shown as typed: ${JSON.stringify(row)}`);
+  check(!(await page.content()).includes('<script>'), 'no <script> reaches the page');
+
+  await upload(page, 'Forger', forgedFile);
+  await page.goto(url + (await page.$eval('a[href$=".txt"]', (e) => e.getAttribute('href'))).slice(1, -4));
+  const rejected = await settledStatus(page);
+  check(rejected.startsWith('rejected: differs: the file claims 9'), `a forged run is shown rejected: ${rejected}`);
+
+  await upload(page, 'Thief', goodFile);
+  const error = await page.$eval('#error', (e) => e.textContent).catch(() => '');
+  check(error.includes('already on the board'), `another name's run is refused: ${error}`);
+  check(dialogs === 0, 'nothing a player typed ran as script');
+} catch (error) {
+  check(false, `the page test failed: ${error.stack}`);
+} finally {
+  clearTimeout(watchdog);
+  await browser.close();
+  board.kill('SIGTERM');
+  fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(failures.length === 0 ? 0 : 1);
