@@ -136,10 +136,8 @@ int main(int argc, char** argv) {
     AddApiRoutes(server, board);
     AddPageRoutes(server, board);
     // The game's page asks for its own headers to learn that a board serves it.
-    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
-        res.set_header("X-StoneStomp-Board", STONESTOMP_VERSION);
-    });
-    if (!options.playDir.empty() && !server.set_mount_point("/play", options.playDir)) {
+    if (!options.playDir.empty() &&
+        !server.set_mount_point("/play", options.playDir, {{"X-StoneStomp-Board", STONESTOMP_VERSION}})) {
         std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
         return 2;
     }
