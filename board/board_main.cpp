@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
     });
     AddApiRoutes(server, board);
     AddPageRoutes(server, board);
-    if (!options.playDir.empty() && !server.set_mount_point("/play", options.playDir)) {
+    // The game's page asks for its own headers to learn that a board serves it.
+    if (!options.playDir.empty() &&
+        !server.set_mount_point("/play", options.playDir, {{"X-StoneStomp-Board", STONESTOMP_VERSION}})) {
         std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
         return 2;
     }
