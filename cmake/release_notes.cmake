@@ -27,7 +27,8 @@ function(stonestomp_wrap text width first rest out)
   set(line "${first}")
   set(empty TRUE)
   foreach(word IN LISTS words)
-    string(LENGTH "${line} ${word}" length)
+    string(REPLACE "@SEMICOLON@" ";" measured "${line} ${word}")  # counts as the one character it is
+    string(LENGTH "${measured}" length)
     if(NOT empty AND length GREATER width)
       string(APPEND result "${line}\n")
       set(line "${rest}${word}")
@@ -44,7 +45,9 @@ endfunction()
 # Reads the changelog; sets STONESTOMP_DEBIAN_CHANGELOG, STONESTOMP_APPSTREAM_RELEASES and
 # STONESTOMP_RELEASE_DATE. package, maintainer: for the Debian changelog's lines.
 function(stonestomp_release_notes changelog package maintainer)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+  endif()
   # Semicolons are CMake's list separator: kept aside under another name until written out.
   file(READ ${changelog} text)
   string(REPLACE ";" "@SEMICOLON@" text "${text}")
