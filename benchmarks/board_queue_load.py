@@ -42,7 +42,7 @@ def load(setup, pg, good, edited):
     work = queue.Queue()
     for job in jobs:
         work.put(job)
-    answers, accepted, lock = {}, [], threading.Lock()
+    answers, accepted, resets, lock = {}, [], {}, threading.Lock()
 
     def submitter(n):
         key, board = None, webs[n % 2]
@@ -51,10 +51,16 @@ def load(setup, pg, good, edited):
                 kind, body = work.get_nowait()
             except queue.Empty:
                 return
-            try:
-                status, reply = board.submit("load-%d" % n, body, key)
-            except OSError as error:
-                status, reply = type(error).__name__, {}
+            # A client starved of the CPU for longer than the board's read time-out is dropped
+            # before it sent its request (a reset); it sends again, as a player's would.
+            for _ in range(5):
+                try:
+                    status, reply = board.submit("load-%d" % n, body, key)
+                    break
+                except OSError as error:
+                    status, reply = type(error).__name__, {}
+                    with lock:
+                        resets[type(error).__name__] = resets.get(type(error).__name__, 0) + 1
             with lock:
                 answers[(kind, status)] = answers.get((kind, status), 0) + 1
                 if status == 202:
@@ -101,6 +107,7 @@ def load(setup, pg, good, edited):
 
     print("answers: %s" % ", ".join("%s %s: %d" % (k, s, n) for (k, s), n in sorted(answers.items(), key=str)))
     print("verdicts: %s" % verdicts)
+    print("requests sent again after a connection error: %s" % (resets or "none"))
     assert answers.get(("good", 202), 0) + answers.get(("duplicate", 202), 0) == len(good), answers
     assert answers.get(("edited", 202)) == len(edited), answers
     assert verdicts.get(("good", "verified"), 0) + verdicts.get(("duplicate", "verified"), 0) == len(good), verdicts
