@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
     std::error_code error;
     VerifierSetup setup;
     setup.version = STONESTOMP_VERSION;
+    // Absolute, since the verifier runs in the game folder.
     setup.replayTool = FindReplayTool(options.replayTool);
+    if (!setup.replayTool.empty()) setup.replayTool = fs::absolute(setup.replayTool, error).string();
     setup.gameDir = fs::absolute(options.gameDir, error).string();
     if (!options.verify) options.workers = 0;
     if (options.workers > 0) {
