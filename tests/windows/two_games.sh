@@ -41,7 +41,8 @@ grep -q '"phase":2' "$dir/worse.trace" && fail "the paced game was over before t
 wait "$watch_pid" || fail "the paced game failed or hung"
 watch_pid=""
 
-grep '"mode":"battle"' "$dir/worse.trace" | head -n1 | grep -q '"bestScore":0,' || fail "the paced game did not begin from the best of 0"
+first=$(grep -m1 '"mode":"battle"' "$dir/worse.trace")
+[[ $first == *'"bestScore":0,'* ]] || fail "the paced game did not begin from the best of 0: ${first:0:400}"
 [[ $(number "$dir/game/Data/Score.dat") == "$better" ]] || fail "the worse game ($worse) stored over the better best ($better)"
 grep -qx "# distance: $((better / 100)).$(printf '%02d' $((better % 100))) m" "$dir/game/Data/BestRun.txt" ||
   fail "the best run is not the better game's"
