@@ -40,6 +40,8 @@ grep -q '"mode":"battle"' "$dir/worse.trace" 2>/dev/null || fail "the paced game
 grep -q '"phase":2' "$dir/worse.trace" && fail "the paced game was over before the better one saved: no race"
 wait "$watch_pid" || fail "the paced game failed or hung"
 watch_pid=""
+# Wine is let go of the paced game's window before the next test looks for windows of that name.
+timeout 60 wineserver -w || true
 
 first=$(grep -m1 '"mode":"battle"' "$dir/worse.trace")
 [[ $first == *'"bestScore":0,'* ]] || fail "the paced game did not begin from the best of 0: ${first:0:400}"
