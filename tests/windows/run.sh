@@ -56,7 +56,7 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 failed=()
-for t in ${WINDOWS_TESTS:-replay_traces data_files two_games start_failure game_window installer}; do
+for t in ${WINDOWS_TESTS:-replay_traces data_files start_failure game_window installer two_games}; do
   t0=$(date +%s)
   if timeout -k 10 600 bash "$root/tests/windows/$t.sh" "$work/$t"; then
     echo "windows: $t passed ($(($(date +%s) - t0)) s)"

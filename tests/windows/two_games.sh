@@ -40,8 +40,11 @@ grep -q '"mode":"battle"' "$dir/worse.trace" 2>/dev/null || fail "the paced game
 grep -q '"phase":2' "$dir/worse.trace" && fail "the paced game was over before the better one saved: no race"
 wait "$watch_pid" || fail "the paced game failed or hung"
 watch_pid=""
+# Wine is let go of the paced game's window before the next test looks for windows of that name.
+timeout 60 wineserver -w || true
 
-grep '"mode":"battle"' "$dir/worse.trace" | head -n1 | grep -q '"bestScore":0,' || fail "the paced game did not begin from the best of 0"
+first=$(grep -m1 '"mode":"battle"' "$dir/worse.trace")
+[[ $first == *'"bestScore":0,'* ]] || fail "the paced game did not begin from the best of 0: ${first:0:400}"
 [[ $(number "$dir/game/Data/Score.dat") == "$better" ]] || fail "the worse game ($worse) stored over the better best ($better)"
 grep -qx "# distance: $((better / 100)).$(printf '%02d' $((better % 100))) m" "$dir/game/Data/BestRun.txt" ||
   fail "the best run is not the better game's"
