@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
     std::error_code error;
     VerifierSetup setup;
     setup.version = STONESTOMP_VERSION;
+    // Absolute, since the verifier runs in the game folder.
     setup.replayTool = FindReplayTool(options.replayTool);
+    if (!setup.replayTool.empty()) setup.replayTool = fs::absolute(setup.replayTool, error).string();
     setup.gameDir = fs::absolute(options.gameDir, error).string();
     if (!options.verify) options.workers = 0;
     if (options.workers > 0) {
@@ -149,7 +151,9 @@ int main(int argc, char** argv) {
     });
     AddApiRoutes(server, board);
     AddPageRoutes(server, board);
-    if (!options.playDir.empty() && !server.set_mount_point("/play", options.playDir)) {
+    // The game's page asks for its own headers to learn that a board serves it.
+    if (!options.playDir.empty() &&
+        !server.set_mount_point("/play", options.playDir, {{"X-StoneStomp-Board", STONESTOMP_VERSION}})) {
         std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
         return 2;
     }

@@ -53,7 +53,7 @@ std::string StatusText(const RunRecord& run) {
     return "waiting for verification";
 }
 
-std::string RunPage(const RunRecord& run, const std::string& key, bool canWatch) {
+std::string RunPage(const RunRecord& run, const std::string& key) {
     std::string body = "<p><a href=\"/\">Back to the board</a></p>\n<h1>Run " + std::to_string(run.id) + " by " +
                        Escape(run.name) + "</h1>\n";
     if (!key.empty())
@@ -66,7 +66,6 @@ std::string RunPage(const RunRecord& run, const std::string& key, bool canWatch)
             " in " + std::to_string(run.passes) + " passes</td></tr>\n<tr><th>Game version</th><td>" +
             Escape(run.version) + "</td></tr>\n<tr><th>Submitted</th><td>" + Escape(run.submitted) +
             "</td></tr>\n</table>\n<p><a href=\"/runs/" + std::to_string(run.id) + ".txt\">The run file</a>";
-    if (canWatch) body += " · <a href=\"/play/?run=" + std::to_string(run.id) + "\">Watch</a>";
     return body + "</p>";
 }
 
@@ -93,6 +92,9 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
                         MetresText(entry.distanceCm) + "</td><td>" + Escape(entry.date) + "</td></tr>\n";
             body += "</table>\n";
         }
+        if (!board.playDir.empty())
+            body += "<p><a href=\"/play/\">Play StoneStomp in the browser</a>: a new best can be submitted from "
+                    "the game's page.</p>\n";
         SendPage(res, 200, "StoneStomp board", body + kUploadForm);
     });
     server.Get(R"(/runs/(\d{1,18}))", [&board](const httplib::Request& req, httplib::Response& res) {
@@ -103,7 +105,7 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         }
         const std::optional<RunRecord> run = board.store.Run(id);
         if (!run) return SendPage(res, 404, "No such run", "<p class=\"error\">No such run.</p>");
-        SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, "", !board.playDir.empty()),
+        SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, ""),
                  RefreshWhilePending(*run, "/runs/" + std::to_string(id)));
     });
     server.Post("/upload", [&board](const httplib::Request& req, httplib::Response& res) {
@@ -124,7 +126,7 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         const std::optional<RunRecord> run = board.store.Run(reply.id);
         if (!run) return SendPage(res, 500, "Lost", "<p class=\"error\">The run was stored but cannot be read.</p>");
         // A new key is shown on this page alone, so it does not refresh itself away.
-        SendPage(res, 202, "Run " + std::to_string(reply.id), RunPage(*run, reply.key, !board.playDir.empty()),
+        SendPage(res, 202, "Run " + std::to_string(reply.id), RunPage(*run, reply.key),
                  reply.key.empty() ? RefreshWhilePending(*run, "/runs/" + std::to_string(reply.id)) : "");
     });
 }

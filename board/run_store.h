@@ -60,6 +60,8 @@ struct VerifyJob {
     std::string version;
 };
 
+// TryAgain: the board could not verify (no tool, no scratch folder); the run waits, its attempt
+// not counted.
 enum class Verdict { Verified, Rejected, TryAgain };
 
 class RunStore {

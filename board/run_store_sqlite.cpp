@@ -252,8 +252,8 @@ public:
         Transaction tx(*this);
         if (verdict == Verdict::TryAgain) {
             Statement back(db_,
-                           "UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL"
-                           " WHERE id = ? AND status = 'verifying' AND lease_token = ?");
+                           "UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL,"
+                           " attempts = attempts - 1 WHERE id = ? AND status = 'verifying' AND lease_token = ?");
             back.Bind(1, job.id).Bind(2, job.leaseToken);
             if (back.Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));
         } else {

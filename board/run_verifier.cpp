@@ -54,7 +54,7 @@ ChildResult RunChild(const VerifierSetup& setup, const BoardLimits& limits, cons
                                     tmp.c_str(), nullptr};
     const rlim_t cpu = static_cast<rlim_t>(limits.verifyCpuSeconds);
     const rlimit cpuLimit{cpu, cpu + 1};
-    const rlimit memoryLimit{limits.verifyMemoryBytes, limits.verifyMemoryBytes};
+    [[maybe_unused]] const rlimit memoryLimit{limits.verifyMemoryBytes, limits.verifyMemoryBytes};
     const rlimit fileLimit{16 << 20, 16 << 20};
     const rlimit noCore{0, 0};
     const pid_t child = fork();
@@ -71,7 +71,10 @@ ChildResult RunChild(const VerifierSetup& setup, const BoardLimits& limits, cons
         if (null >= 0) dup2(null, 0);
         syscall(SYS_close_range, 3U, ~0U, 0U);
         setrlimit(RLIMIT_CPU, &cpuLimit);
+#if !defined(__SANITIZE_ADDRESS__)
+        // A sanitized verifier reserves terabytes of address space for its shadow memory.
         setrlimit(RLIMIT_AS, &memoryLimit);
+#endif
         setrlimit(RLIMIT_FSIZE, &fileLimit);
         setrlimit(RLIMIT_CORE, &noCore);
         if (chdir(setup.gameDir.c_str()) != 0) _exit(126);

@@ -1,15 +1,16 @@
 // The board's page in Debian's headless Chromium with JavaScript off: a run uploaded through the
 // form is shown pending, then ranked at the distance the board computed; a name holding <script>
-// is shown as text; a forged run is shown rejected with its reason.
+// is shown as text; a forged run is shown rejected with its reason. Given the browser build, the
+// board serves it at /play/ and its page submits the best run kept there.
 //
-//   node board_page_test.mjs BOARD REPLAY SOURCE_DIR
+//   node board_page_test.mjs BOARD REPLAY SOURCE_DIR [SITE_DIR]
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [boardExe, replay, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const [boardExe, replay, sourceDir, siteDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const failures = [];
@@ -38,9 +39,12 @@ bestRun(fullGame, goodFile);
 bestRun(fullGame.replace('30 450 150 0', '30 460 150 0'), forgedFile);
 fs.writeFileSync(forgedFile, fs.readFileSync(forgedFile, 'utf8').replace('# distance: ', '# distance: 9'));
 const claimed = /# distance: (\S+) m/.exec(fs.readFileSync(goodFile, 'utf8'))[1];
+const gameFile = path.join(work, 'FromTheGame.txt');
+if (siteDir) bestRun(fullGame.replace('30 450 150 0', '30 470 150 0'), gameFile);
 
 const board = spawn(boardExe, ['--db', `sqlite:${path.join(work, 'board.sqlite')}`, '--listen', '127.0.0.1:0',
-  '--game', path.join(sourceDir, 'game'), '--replay-tool', replay, '--workers', '1'],
+  '--game', path.join(sourceDir, 'game'), '--replay-tool', replay, '--workers', '1',
+  ...(siteDir ? ['--play', siteDir] : [])],
   { stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve, reject) => {
   board.stdout.once('data', (data) => {
@@ -111,6 +115,28 @@ try {
   const error = await page.$eval('#error', (e) => e.textContent).catch(() => '');
   check(error.includes('already on the board'), `another name's run is refused: ${error}`);
   check(dialogs === 0, 'nothing a player typed ran as script');
+
+  if (siteDir) {
+    // The game's page under the board, with a best run kept as the game keeps it.
+    const game = await browser.newPage();
+    await game.goto(url + 'play/', { waitUntil: 'load' });
+    await game.waitForFunction(() => document.getElementById('overlay').textContent === 'Click to start',
+      { timeout: 120000 });
+    await game.evaluate((text) => {
+      Module.FS.writeFile('/Data/BestRun.txt', text);
+      Module.onDataChanged();
+    }, fs.readFileSync(gameFile, 'utf8'));
+    await game.waitForSelector('#board:not([hidden])', { timeout: 10000 });
+    game.once('dialog', (dialog) => dialog.accept('Player Two'));
+    await game.click('#submit');
+    await game.waitForFunction(() => /^(Verified|Rejected|Not|Already)/.test(document.getElementById('verdict').textContent),
+      { timeout: 60000 });
+    const said = await game.$eval('#verdict', (e) => e.textContent);
+    const distance = /# distance: (\S+) m/.exec(fs.readFileSync(gameFile, 'utf8'))[1];
+    check(said.startsWith(`Verified at ${distance} m`), `the game page submits its best: ${said}`);
+    const keys = JSON.parse(await game.evaluate(() => localStorage.getItem('stonestompBoardKeys')) || '{}');
+    check(/^[0-9a-f]{64}$/.test(keys['player two'] || ''), 'the page keeps the key for the name');
+  }
 } catch (error) {
   check(false, `the page test failed: ${error.stack}`);
 } finally {
