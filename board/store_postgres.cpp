@@ -408,8 +408,8 @@ public:
     bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm, const std::string& reason) override {
         Transaction tx(pool_);
         Result done = verdict == Verdict::TryAgain
-                          ? tx("UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL"
-                               " WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
+                          ? tx("UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL,"
+                               " attempts = attempts - 1 WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
                                {P(job.id), P(job.leaseToken)})
                           : tx("UPDATE runs SET status = $3, distance_cm = $4, reason = $5, decided = $6,"
                                " verdicts = verdicts + 1, lease_until = NULL"
