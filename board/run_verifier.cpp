@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -57,6 +58,7 @@ ChildResult RunChild(const VerifierSetup& setup, const BoardLimits& limits, cons
     [[maybe_unused]] const rlimit memoryLimit{limits.verifyMemoryBytes, limits.verifyMemoryBytes};
     const rlimit fileLimit{16 << 20, 16 << 20};
     const rlimit noCore{0, 0};
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(pipeEnds[0]);
@@ -64,6 +66,9 @@ ChildResult RunChild(const VerifierSetup& setup, const BoardLimits& limits, cons
         return result;
     }
     if (child == 0) {
+        // A worker killed outright takes its verifier with it, rather than leaving it running.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(125);
         setpgid(0, 0);
         dup2(pipeEnds[1], 1);
         dup2(pipeEnds[1], 2);
