@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include "app/frame_step.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 int FrameStep(InputState& input) {
     const int now = GetMillis(0);

@@ -1,7 +1,7 @@
 // The program's entry point: the command line chooses the folders, then the game runs.
 #include "app/start_game.h"
-#include "platform/kit.h"
-#include "platform/kit_start_failure.h"
+#include "platform/kit/kit.h"
+#include "platform/system/start_failure.h"
 
 int main(int argc, char** argv) {
     const int status = StartGame(argc, argv);

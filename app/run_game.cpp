@@ -10,7 +10,7 @@
 #include "app/frame_step.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "save/best_run_file.h"
 #include "save/key_config.h"
 #include "title/title_draw.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include "battle/battle_scene.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/digit_counter.h"
 #include "records/pictures.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include "battle/battle_draw.h"
 #include "battle/battle_scene.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/input_state.h"
 #include "save/score_file.h"
 #include "units/advance.h"

@@ -1,7 +1,7 @@
 // Battle scene loading and destruction: pictures, sounds, start values and the best score.
 #include "battle/battle_scene.h"
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/pictures.h"
 #include "save/score_file.h"
 

@@ -7,8 +7,8 @@
 #include "app/run_game.h"
 #include "battle/battle_scene.h"
 #include "benchmarks/bench_support.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "title/title_scene.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 #include "app/run_game.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 
 namespace fs = std::filesystem;
 

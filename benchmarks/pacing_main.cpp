@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 #include "benchmarks/bench_support.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "tools/replay/replay_run.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include "fuzz/fuzz_workdir.h"
-#include "platform/kit.h"
-#include "platform/kit_internal.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/internal.h"
+#include "platform/hosts/scripted.h"
 
 namespace {
 constexpr std::uint32_t kKey = 0x8080FF;  // the game's transparent colour, 128 128 255

@@ -1,7 +1,7 @@
 // The pointer held in the window: read, clamped, written back.
 #include "records/confine_cursor.h"
 #include <algorithm>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 void ConfineCursor(int& x, int& y) {
     GetMousePosition(&x, &y);

@@ -1,6 +1,6 @@
 // Loading a picture of the table, whole or as its tiles.
 #include "records/pictures.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 int LoadPicture(const Picture& picture) { return LoadImage(picture.file, 0); }
 

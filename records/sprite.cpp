@@ -1,6 +1,6 @@
 // The standard drawing of a Sprite.
 #include "records/sprite.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 void DrawSprite(const Sprite& sprite, int baseWidth, int baseHeight) {
     DrawSpriteAt(sprite, sprite.x, sprite.y, baseWidth, baseHeight);

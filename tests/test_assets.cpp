@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "records/pictures.h"
 
 namespace {

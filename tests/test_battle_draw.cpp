@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include "battle/battle_draw.h"
 #include "battle/battle_phases.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/battle_test_support.h"
 #include "units/effects.h"
 

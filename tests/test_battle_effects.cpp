@@ -1,8 +1,8 @@
 // Explosion effects: the wait, the sound, the growth, the removal and the limit of 101.
 #include <vector>
 #include <gtest/gtest.h>
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/battle_test_support.h"
 #include "units/effects.h"
 

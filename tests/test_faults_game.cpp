@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include "battle/battle_scene.h"
-#include "platform/kit_script.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/temp_dir.h"
 #include "title/title_scene.h"
 #include "tools/replay/replay_run.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <numbers>
 #include "battle/battle_phases.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "records/hit_circle.h"
 #include "tests/support/battle_fixture.h"
 #include "units/field_units.h"

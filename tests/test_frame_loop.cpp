@@ -1,8 +1,8 @@
 // The frame loop's ending rules, run through the scripted kit.
 #include <gtest/gtest.h>
 #include "app/run_game.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

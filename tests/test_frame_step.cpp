@@ -1,8 +1,8 @@
 // FrameStep on the virtual clock: pacing, the clock's wrap, and the button snapshot.
 #include <gtest/gtest.h>
 #include "app/frame_step.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 
 namespace {
 class FrameStepTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // Golem control: the aim, the arm state machine, punches, the reach limit and the dash.
 #include <gtest/gtest.h>
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/battle_fixture.h"
 #include "units/golem_control.h"
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <random>
 #include <sstream>
-#include "platform/kit.h"
-#include "platform/kit_internal.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/internal.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/kit_test_files.h"
 
 namespace {

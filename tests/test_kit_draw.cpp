@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/kit_test_files.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstdint>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace {
 

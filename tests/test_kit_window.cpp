@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/kit_test_files.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <SDL_mixer.h>
 #include <string>
 #include <vector>
-#include "platform/kit.h"
-#include "platform/play_keys.h"
-#include "platform/sound_mute.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/play_keys.h"
+#include "platform/kit/sound_mute.h"
 
 namespace {
 const std::vector<int> kDefaults = {200, 205, 208, 203, 44, 45, 42};

@@ -8,7 +8,7 @@
 #include <random>
 #include "app/run_game.h"
 #include "battle/battle_scene.h"
-#include "platform/kit_script.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/temp_dir.h"
 #include "title/title_scene.h"
 #if defined(__SANITIZE_ADDRESS__)

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "records/input_state.h"
 #include "tests/support/kit_test_files.h"
 #include "tests/support/temp_dir.h"

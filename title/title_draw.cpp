@@ -2,7 +2,7 @@
 #include "title/title_draw.h"
 #include <cstdint>
 #include <numbers>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/confine_cursor.h"
 #include "records/digit_counter.h"
 #include "records/pictures.h"

@@ -1,6 +1,6 @@
 // Title scene loading: the opening layout, the pictures, the click sound and the best score.
 #include "title/title_scene.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/pictures.h"
 #include "save/score_file.h"
 

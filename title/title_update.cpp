@@ -1,6 +1,6 @@
 // Title states: the opening animation, the menu, the manual pages and the way into a game.
 #include "title/title_update.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/confine_cursor.h"
 #include "records/input_state.h"
 #include "title/title_scene.h"

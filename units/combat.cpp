@@ -1,6 +1,6 @@
 // Combat: fists knock away what they touch; the body tramples, takes damage, or repairs.
 #include "units/combat.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/hit_circle.h"
 #include "units/battle_records.h"
 #include "units/effects.h"

@@ -2,7 +2,7 @@
 #include "units/effects.h"
 
 #include <algorithm>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 void SpawnEffect(EffectList& effects, int delay, int x, int y, int maxRadius, int growFrames,
                  int sound, int alpha) {

@@ -2,7 +2,7 @@
 #include "units/field_units.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/hit_circle.h"
 #include "records/pictures.h"
 #include "units/battle_records.h"

@@ -1,7 +1,7 @@
 // Golem control: the aim point, the two arms' state machines, punches and the dash.
 #include "units/golem_control.h"
 #include <cmath>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "records/confine_cursor.h"
 #include "records/input_state.h"
 #include "units/battle_records.h"

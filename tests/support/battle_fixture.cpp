@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include "app/frame_step.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include "battle/battle_phases.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 
 
 std::int64_t ReadScoreFileValue() {

@@ -17,9 +17,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "tests/x11/game_window.h"
-#include "platform/kit_script.h"
+#include "platform/hosts/scripted.h"
 #include "tools/replay/replay_run.h"
 
 namespace {

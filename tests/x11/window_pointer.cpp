@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "tests/x11/game_window.h"
 
 namespace {

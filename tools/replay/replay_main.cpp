@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include "platform/kit_std_streams.h"
+#include "platform/system/std_streams.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_verify.h"

@@ -2,7 +2,7 @@
 #include "tools/replay/replay_run.h"
 #include <cstdio>
 #include "app/run_game.h"
-#include "platform/kit_script.h"
+#include "platform/hosts/scripted.h"
 #include "tools/replay/replay_trace.h"
 
 namespace {
