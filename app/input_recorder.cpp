@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include "records/input_state.h"
-#include "platform/file_open.h"
-#include "platform/kit.h"
+#include "platform/kit/file_open.h"
+#include "platform/kit/kit.h"
 
 namespace {
 // A line at least this often, so a crash loses at most about a second of play.
@@ -50,7 +50,7 @@ bool OpenInputRecorder(InputRecorder& recorder, const char* path) {
 
 void RecordPassStart(InputRecorder& recorder) {
     if (recorder.file == nullptr) return;
-    GetMousePosition(&recorder.passX, &recorder.passY);
+    kit::GetMousePosition(&recorder.passX, &recorder.passY);
 }
 
 void RecordPassEnd(InputRecorder& recorder, const InputState& input, bool escape) {

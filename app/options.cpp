@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <iterator>
-#include "platform/key_names.h"
+#include "platform/hosts/key_names.h"
 #include <cstdlib>
 
 namespace {

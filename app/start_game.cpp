@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include "app/run_game.h"
-#include "platform/kit.h"
-#include "platform/asset_folder.h"
-#include "platform/system_folders.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/asset_folder.h"
+#include "platform/system/system_folders.h"
 #include "save/key_config.h"
 
 namespace {
@@ -138,6 +138,6 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
-    SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
+    kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
     return RunGame();
 }

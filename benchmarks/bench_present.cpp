@@ -6,8 +6,8 @@
 #include <vector>
 #include <benchmark/benchmark.h>
 #include "benchmarks/bench_support.h"
-#include "platform/picture_scale.h"
-#include "platform/window_fit.h"
+#include "platform/hosts/picture_scale.h"
+#include "platform/hosts/window_fit.h"
 
 namespace {
 

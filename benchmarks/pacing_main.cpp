@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 #include "benchmarks/bench_support.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "tools/replay/replay_run.h"
 
 namespace {
@@ -53,7 +53,7 @@ extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--scale") == 0) {
-        SetDisplayChoice(std::atoi(argv[2]), -1);
+        kit::SetDisplayChoice(std::atoi(argv[2]), -1);
         argc -= 2;
         argv += 2;
     }

@@ -23,10 +23,10 @@ mkdir -p "$out/artifacts"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Wall -Wextra -I"$source_dir")
 declare -A sources=(
-  [score_file]="save/score_file.cpp save/data_file.cpp save/data_lock.cpp platform/file_open.cpp platform/kit_replace_file_posix.cpp platform/kit_data_lock_posix.cpp"
-  [key_config]="save/key_config.cpp save/data_file.cpp save/data_lock.cpp platform/file_open.cpp platform/kit_replace_file_posix.cpp platform/kit_data_lock_posix.cpp"
+  [score_file]="save/score_file.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
+  [key_config]="save/key_config.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [replay_script]="tools/replay/replay_script.cpp"
-  [picture_loader]="platform/*.cpp"
+  [picture_loader]="platform/*/*.cpp"
 )
 # The picture loader runs the whole kit (scripted, headless) over SDL.
 declare -A libraries=(
@@ -40,7 +40,7 @@ for target in score_file key_config replay_script picture_loader; do
   for f in ${sources[$target]}; do
     for file in "$source_dir"/$f; do
       # The Windows files build only for Windows, the page's host only for the browser.
-      [[ $file == *_win32.cpp || $file == */platform/web_* ]] || files+=("$file")
+      [[ $file == *_win32.cpp || $file == */platform/hosts/web.cpp ]] || files+=("$file")
     done
   done
   # shellcheck disable=SC2086  # the flags are words

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include "platform/file_open.h"
-#include "platform/kit_replace_file.h"
+#include "platform/kit/file_open.h"
+#include "platform/system/replace_file.h"
 
 bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) {
     // The new contents go to a file of their own first; only a complete file is renamed

@@ -1,7 +1,7 @@
 // Every read-compare-write of Data/ under the folder's lock, so that two games at once never lose
 // each other's saves: a best only ever replaced by a higher one, a key bound never undone.
 #pragma once
-#include "platform/kit_data_lock.h"
+#include "platform/system/data_lock.h"
 
 // How long a write waits for another game's save to end, and a read, which then goes on without.
 inline constexpr int kWriteWaitMillis = 3000;

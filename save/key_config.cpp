@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "records/input_state.h"
-#include "platform/file_open.h"
+#include "platform/kit/file_open.h"
 #include "save/data_file.h"
 #include "save/data_lock.h"
 

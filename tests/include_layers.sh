@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # The game's folders include only their own headers and those of the floors below them, and only
 # the platform folder includes SDL or the window system's headers.
-#   platform            the kit: includes nothing of the game
+#   platform            the kit, the hosts and the system files: includes nothing of the game
 #   records             shared records, the picture table and their shared drawing: the kit only
 #   save, units         the saved files; the rules of play with the battle records they change
 #   battle, title       the two scenes
 #   app                 the entry point and the frame loop
 # tools/, board/ (the board service), tests/, benchmarks/ and fuzz/ may include anything.
+# The game calls the kit through platform/kit/kit.h and a few named system headers; it never
+# includes the kit's shared internals, the host table or the scripted host, which the shipped game
+# does not even link.
 set -uo pipefail
 source=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$source" || exit 1
 
 declare -A floor=([platform]=0 [records]=1 [save]=2 [units]=2 [battle]=3 [title]=3 [app]=4)
 free=" tools board tests benchmarks fuzz game build "
+hidden=" platform/kit/internal.h platform/hosts/host.h platform/hosts/scripted.h "
 
 faults=0
 fault() { echo "$1"; faults=$((faults + 1)); }
@@ -25,9 +29,9 @@ for dir in */; do
   fi
 done
 
+shopt -s globstar nullglob
 for dir in "${!floor[@]}"; do
-  for file in "$dir"/*.cpp "$dir"/*.h; do
-    [[ -f "$file" ]] || continue
+  for file in "$dir"/**/*.cpp "$dir"/**/*.h; do
     line=0
     while IFS= read -r text; do
       line=$((line + 1))
@@ -41,6 +45,10 @@ for dir in "${!floor[@]}"; do
       into=${target%%/*}
       [[ "$into" == "$target" ]] && { fault "$file:$line: \"$target\" names no folder"; continue; }
       [[ "$into" == "$dir" ]] && continue
+      if [[ "$hidden" == *" $target "* ]]; then
+        fault "$file:$line: includes $target, which the game's folders may not include"
+        continue
+      fi
       if [[ -z "${floor[$into]+set}" ]]; then
         fault "$file:$line: includes $target from $into/, which the game may not use"
       elif (( floor[$into] >= floor[$dir] )); then

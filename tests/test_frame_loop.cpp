@@ -1,8 +1,8 @@
 // The frame loop's ending rules, run through the scripted kit.
 #include <gtest/gtest.h>
 #include "app/run_game.h"
-#include "platform/kit.h"
-#include "platform/kit_script.h"
+#include "platform/kit/kit.h"
+#include "platform/hosts/scripted.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -14,8 +14,8 @@ struct LoopLog {
 
 void BeforePass(void* context, long pass) {
     auto& log = *static_cast<LoopLog*>(context);
-    if (pass == log.closeAtPass) ScriptCloseWindow();
-    if (pass == log.escapeAtPass) ScriptSetEscape(true);
+    if (pass == log.closeAtPass) kit::ScriptCloseWindow();
+    if (pass == log.escapeAtPass) kit::ScriptSetEscape(true);
 }
 
 void AfterPass(void* context, long pass, const InputState&, const TitleScene*, const BattleScene*) {
@@ -23,7 +23,7 @@ void AfterPass(void* context, long pass, const InputState&, const TitleScene*, c
 }
 
 long RunUntilEnd(LoopLog& log) {
-    UseScriptedKit({.drawPixels = false});
+    kit::UseScriptedKit({.drawPixels = false});
     RunHooks hooks;
     hooks.context = &log;
     hooks.beforePass = BeforePass;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include "app/options.h"
 #include "app/start_game.h"
-#include "platform/asset_folder.h"
-#include "platform/system_folders.h"
+#include "platform/kit/asset_folder.h"
+#include "platform/system/system_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

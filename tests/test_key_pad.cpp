@@ -1,7 +1,7 @@
 // Keyboard play: the key configuration's codes, the pointer's pace and the three buttons.
 #include <gtest/gtest.h>
-#include "platform/key_codes.h"
-#include "platform/key_pad.h"
+#include "platform/hosts/key_codes.h"
+#include "platform/hosts/key_pad.h"
 
 TEST(KeyPad, DirectionKeysSpeedUpWhileHeldAndStopAtOnce) {
     KeyPad pad;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <vector>
-#include "platform/picture_scale.h"
-#include "platform/window_fit.h"
+#include "platform/hosts/picture_scale.h"
+#include "platform/hosts/window_fit.h"
 
 TEST(WindowFit, LargestWholeScaleCentredOnBlack) {
     struct Case {

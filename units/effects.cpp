@@ -2,7 +2,7 @@
 #include "units/effects.h"
 
 #include <algorithm>
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 void SpawnEffect(EffectList& effects, int delay, int x, int y, int maxRadius, int growFrames,
                  int sound, int alpha) {
@@ -34,7 +34,7 @@ void UpdateEffects(EffectList& effects) {
         Effect& e = *effect;
         e.timer -= 1;
         if (e.state == EffectState::Waiting && e.timer < 0) {
-            PlaySound(e.sound, 1, 1);
+            kit::PlaySound(e.sound, 1, 1);
             e.state = EffectState::Growing;
             e.timer = e.growFrames;
             e.visible = true;

@@ -22,7 +22,7 @@ Module.preRun.push(function () {
   FS.syncfs(true, function (error) { ready(error); });
 
   // Data/ is only written under a lock held across the tabs of the browser (the Web Locks API),
-  // asked for by the game (web_data_lock.cpp) around each read-compare-write: once held, Data/ is
+  // asked for by the game (platform/system/data_lock_web.cpp) around each read-compare-write: once held, Data/ is
   // read back from IndexedDB, so the game compares with what other tabs stored; what it wrote is
   // saved to IndexedDB before the lock is let go. No tab writes an older view over a newer one.
   // States: 0 free, 1 waiting for the lock (or reading back), 2 held, 3 saving.

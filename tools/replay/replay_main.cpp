@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include "platform/asset_folder.h"
-#include "platform/kit_std_streams.h"
-#include "platform/system_folders.h"
+#include "platform/kit/asset_folder.h"
+#include "platform/system/std_streams.h"
+#include "platform/system/system_folders.h"
 #include "tools/replay/replay_png.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_run.h"

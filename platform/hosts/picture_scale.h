@@ -1,0 +1,11 @@
+// Whole-pixel enlarging of the game's picture into a window's pixels, centred on black.
+#pragma once
+#include <cstdint>
+#include "platform/hosts/window_fit.h"
+
+// Copies the width x height picture into the output at the fit's scale and place, each picture
+// pixel becoming fit.scale x fit.scale output pixels; what lies beyond the output is cut off.
+// With `border`, the output's pixels outside the picture are made black (0); without, they are
+// left as they are. Pitches count pixels.
+void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* out,
+                  int outWidth, int outHeight, int outPitch, const PictureFit& fit, bool border);

@@ -1,0 +1,265 @@
+// The desktop window host over SDL2: the window, its sound output, the real clock, the mouse and
+// Escape read once per pass, and the finished back buffer enlarged by whole pixels straight into
+// the window's own pixels, centred on black.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "platform/kit/kit.h"
+#include "platform/kit/internal.h"
+#include "platform/hosts/picture_scale.h"
+#include "platform/hosts/play_keys.h"
+#include "platform/system/precise_sleep.h"
+#include "platform/hosts/window_fit.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Surface* staging = nullptr;  // the enlarged picture, for a window whose pixels are not 32-bit RGB
+bool active = true;              // the window has the focus, or never had a focus event
+bool closed = false;
+// The window's pixels must be cleared to black before the next present (new size or surface).
+bool clearWindow = true;
+const SDL_Surface* lastSurface = nullptr;
+// Where the pointer was last read or put, in back buffer pixels.
+bool pointerKnown = false;
+int pointerX = 0, pointerY = 0;
+Uint64 lastPresent = 0;  // performance counter at the previous present, 0 before the first
+
+// The window shows a new picture at most once per refresh, as a display synchronised present
+// does. The frame step alone tops up only every other frame (its stamp is taken before its
+// sleep), so without this wait the game would run at twice its speed.
+constexpr Uint64 kRefreshMillis = 16;
+
+// The refreshes keep to a grid 16 ms apart, as a display's do: a present that woke a little late
+// takes its slot, so the next waits that much less; one later than a whole refresh starts the
+// grid afresh.
+void WaitForRefresh() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 refresh = frequency * kRefreshMillis / 1000;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (lastPresent != 0) {
+        const Uint64 due = lastPresent + refresh;
+        if (now < due) {
+            const long double nanos = static_cast<long double>(due - now) * 1e9L / static_cast<long double>(frequency);
+            PreciseSleep(static_cast<long long>(nanos));
+            now = SDL_GetPerformanceCounter();
+        }
+        if (now < due + refresh) {
+            lastPresent = due;
+            return;
+        }
+    }
+    lastPresent = now;
+}
+
+// The window's pixels and how the picture fits them; null when there are none.
+SDL_Surface* WindowPixels(PictureFit* fit) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return nullptr;
+    *fit = FitPicture(surface->w, surface->h, kBackBufferWidth, kBackBufferHeight);
+    return surface;
+}
+
+bool IsFullscreen() { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// F11 and Alt+Enter: desktop full screen and back to the window as it was (SDL keeps its size).
+void ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0U : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    clearWindow = true;
+}
+
+void HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        closed = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: active = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: active = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_EXPOSED: clearWindow = true; break;
+            default: break;
+        }
+    } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        NoteKeyPress(event.key.keysym.scancode);
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) ToggleFullscreen();
+    }
+}
+
+void CloseWindow() {
+    if (staging != nullptr) SDL_FreeSurface(staging);
+    staging = nullptr;
+    lastSurface = nullptr;
+    if (window != nullptr) SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+int FailStart(const std::string& reason) {
+    SetPlatformError(reason);
+    CloseWindow();
+    SDL_Quit();
+    return -1;
+}
+
+// The window's whole scale at the start: the player's, else a magnification the game asked for,
+// else the largest that fits the desktop's usable area.
+int StartScale(const WindowSettings& settings) {
+    if (settings.chosenScale > 0) return settings.chosenScale;
+    if (settings.scale != 1.0) return static_cast<int>(std::lround(std::clamp(settings.scale, 1.0, 64.0)));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return LargestScale(usable.w, usable.h, kBackBufferWidth, kBackBufferHeight);
+}
+
+int StartWindow(const WindowSettings& settings) {
+    // The window's pixels go out without OpenGL, like the back buffer's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return FailStart(std::string("SDL video could not start: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && (asked == nullptr || *asked == '\0')) {
+        return FailStart("no display to show the window on (is DISPLAY set?)");
+    }
+    const int scale = StartScale(settings);
+    const bool fullscreen = settings.chosenFullscreen >= 0 ? settings.chosenFullscreen == 1 : !settings.windowed;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kBackBufferWidth * scale, kBackBufferHeight * scale, flags);
+    if (window == nullptr) return FailStart(std::string("the window could not be made: ") + SDL_GetError());
+    if (SDL_GetWindowSurface(window) == nullptr) return FailStart(std::string("no pixels for the window: ") + SDL_GetError());
+    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
+    OpenAudio();
+    active = true;
+    closed = false;
+    clearWindow = true;
+    pointerKnown = false;
+    lastPresent = 0;
+    return 0;
+}
+
+void StopWindow() {
+    CloseAudio();
+    CloseWindow();
+    SDL_Quit();
+}
+
+int WindowMillis() { return static_cast<int>(SDL_GetTicks64() & 0x7FFFFFFFU); }
+
+void WindowSleep(int millis) {
+    if (millis > 0) SDL_Delay(static_cast<Uint32>(millis));
+}
+
+void WarpWindowPointer(int x, int y);
+
+// Once per pass: the buttons and Escape as SDL has them after pumping, the pointer from the X
+// server where it can be asked (SDL clamps its own to the window's edge), taken from window
+// pixels to game pixels through the scale and the border. SDL counts the middle button as 2 and
+// the right as 4; the game the other way round. The play keys join in (hosts/play_keys.h).
+void ReadWindowInput(InputSnapshot& input) {
+    if (window == nullptr) return;
+    const InputSnapshot previous = input;
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    const Uint32 state = SDL_GetMouseState(&x, &y);
+    if (!QueryDesktopPointer(window, &x, &y)) {
+        // SDL's position is in the window's points; its pixels may be more (HiDPI).
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+        const SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface != nullptr && pointsWide > 0 && pointsHigh > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * surface->w / pointsWide);
+            y = static_cast<int>(static_cast<long long>(y) * surface->h / pointsHigh);
+        }
+    }
+    PictureFit fit;
+    if (WindowPixels(&fit) != nullptr) WindowToGame(fit, x, y, &x, &y);
+    input.x = x;
+    input.y = y;
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
+    input.buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+                    ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+    input.escape = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
+    bool keys[kPadKeys];
+    BoundKeysDown(SDL_GetKeyboardState(nullptr), keys);
+    if (MergePlayKeys(input, previous, keys)) WarpWindowPointer(input.x, input.y);
+}
+
+void WarpWindowPointer(int x, int y) {
+    // A warp to where the pointer already stands is skipped: under Wine a warp every frame hides
+    // the real pointer from GetCursorPos.
+    if (window == nullptr || (pointerKnown && x == pointerX && y == pointerY)) return;
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
+    PictureFit fit;
+    int wx = x, wy = y;
+    if (const SDL_Surface* surface = WindowPixels(&fit)) {
+        GameToWindow(fit, x, y, &wx, &wy);
+        // Back from the window's pixels to its points, which SDL warps in.
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+        if (surface->w > 0 && surface->h > 0 && pointsWide != surface->w) {
+            wx = static_cast<int>(static_cast<long long>(wx) * pointsWide / surface->w);
+            wy = static_cast<int>(static_cast<long long>(wy) * pointsHigh / surface->h);
+        }
+    }
+    SDL_WarpMouseInWindow(window, wx, wy);
+}
+
+// Without a window there is nothing to run in, so it reports closed.
+int PumpWindowMessages() {
+    if (window == nullptr) return -1;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    // In the background the game stands still until it gets the focus back.
+    while (!active && !closed) {
+        if (!SDL_WaitEvent(&event)) break;
+        HandleEvent(event);
+    }
+    return closed ? -1 : 0;
+}
+
+bool PlainRgb(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The finished picture goes to the window once per refresh, enlarged by whole pixels: the back
+// buffer's ARGB words are the window's 32-bit RGB as they are (the top byte unused there).
+void PresentWindow(const SDL_Surface* backBuffer) {
+    if (window == nullptr) return;
+    WaitForRefresh();
+    PictureFit fit;
+    SDL_Surface* surface = WindowPixels(&fit);
+    if (surface == nullptr) return;
+    if (surface != lastSurface) clearWindow = true;
+    lastSurface = surface;
+    SDL_Surface* target = surface;
+    if (!PlainRgb(surface)) {
+        // Another pixel format: enlarged into a 32-bit copy, which SDL converts.
+        if (staging == nullptr || staging->w != surface->w || staging->h != surface->h) {
+            if (staging != nullptr) SDL_FreeSurface(staging);
+            staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (staging == nullptr) return;
+            clearWindow = true;
+        }
+        target = staging;
+    }
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    ScalePicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->w, backBuffer->h,
+                 backBuffer->pitch / 4, static_cast<std::uint32_t*>(target->pixels), target->w, target->h,
+                 target->pitch / 4, fit, clearWindow);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    clearWindow = false;
+    if (target == staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+const Host kWindowHost = {StartWindow,     StopWindow,        WindowMillis,       WindowSleep,
+                          ReadWindowInput, WarpWindowPointer, PumpWindowMessages, PresentWindow};

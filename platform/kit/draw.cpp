@@ -1,0 +1,308 @@
+// Drawing into the back buffer, the same for every host: images, lines, boxes and discs with the
+// current blend and brightness, and the record of draw calls.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+#include "platform/kit/kit.h"
+#include "platform/kit/internal.h"
+
+namespace {
+
+int blendMode = 0;
+int blendParam = 0;
+int brightRed = 255, brightGreen = 255, brightBlue = 255;
+Uint8 keyRed = 128, keyGreen = 128, keyBlue = 255;
+
+int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+Uint8 Opacity() { return static_cast<Uint8>(blendMode == 1 ? blendParam : 255); }
+
+// The brightness and opacity the surface drawing gives a picture.
+DrawTint Tint() {
+    return {static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen), static_cast<Uint8>(brightBlue), Opacity()};
+}
+
+kit::DrawCall NewCall(kit::DrawOp op, int a, int b, int c, int d) {
+    kit::DrawCall call{};
+    call.op = op;
+    call.a = a;
+    call.b = b;
+    call.c = c;
+    call.d = d;
+    call.blendMode = blendMode;
+    call.blendParam = blendParam;
+    call.red = brightRed;
+    call.green = brightGreen;
+    call.blue = brightBlue;
+    return call;
+}
+
+void Record(const kit::DrawCall& call) {
+    if (Core().drawCalls != nullptr) Core().drawCalls->push_back(call);
+}
+
+// Sets the texture's colour and opacity for this copy; false when there is nothing to draw.
+bool PrepareImage(int image, SDL_Texture** texture, SDL_Rect* source) {
+    if (Core().renderer == nullptr || Opacity() == 0) return false;
+    if (!FindImage(image, texture, source) || *texture == nullptr) return false;
+    SDL_SetTextureColorMod(*texture, static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen),
+                           static_cast<Uint8>(brightBlue));
+    SDL_SetTextureAlphaMod(*texture, Opacity());
+    return true;
+}
+
+// A shape colour's channel under the brightness.
+Uint8 Shade(unsigned int channel, int brightness) {
+    return static_cast<Uint8>(static_cast<int>(channel & 0xFFU) * brightness / 255);
+}
+
+// Sets the renderer's colour and blending for a shape; false when it would change nothing.
+bool PrepareShape(unsigned int colour) {
+    SDL_Renderer* renderer = Core().renderer;
+    if (renderer == nullptr || Opacity() == 0) return false;
+    SDL_SetRenderDrawBlendMode(renderer, blendMode == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Shade(colour >> 16, brightRed), Shade(colour >> 8, brightGreen),
+                           Shade(colour, brightBlue), Opacity());
+    return true;
+}
+
+// Adds the part of the rectangle [x1, x2) x [y1, y2) that lies on the back buffer.
+void AddClippedRect(std::vector<SDL_Rect>& rects, long long x1, long long y1, long long x2, long long y2) {
+    x1 = std::max(x1, 0LL);
+    y1 = std::max(y1, 0LL);
+    x2 = std::min(x2, static_cast<long long>(kBackBufferWidth));
+    y2 = std::min(y2, static_cast<long long>(kBackBufferHeight));
+    if (x1 >= x2 || y1 >= y2) return;
+    rects.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)});
+}
+
+std::vector<SDL_Rect> rectScratch;
+std::vector<SDL_Point> pointScratch;
+
+// The shape's clipped rectangles filled straight into the surface when blended, or through SDL.
+void FillShape(unsigned int colour) {
+    if (rectScratch.empty()) return;
+    if (blendMode == 1 && FillDirect(rectScratch, Shade(colour >> 16, brightRed), Shade(colour >> 8, brightGreen),
+                                     Shade(colour, brightBlue), Opacity())) {
+        return;
+    }
+    SDL_RenderFillRects(Core().renderer, rectScratch.data(), static_cast<int>(rectScratch.size()));
+}
+
+}  // namespace
+
+// Called by PlatformInit: every run starts opaque, at full brightness, keyed on the game's colour.
+void ResetDrawSettings() {
+    ResetSurfaceDrawing();
+    blendMode = 0;
+    blendParam = 0;
+    brightRed = brightGreen = brightBlue = 255;
+    keyRed = 128;
+    keyGreen = 128;
+    keyBlue = 255;
+}
+
+void ImageColorKey(Uint8* r, Uint8* g, Uint8* b) {
+    *r = keyRed;
+    *g = keyGreen;
+    *b = keyBlue;
+}
+
+// Called by ApplyStartupSettings after PlatformInit and before any image is loaded.
+void kit::SetTransparentColor(int r, int g, int b) {
+    keyRed = static_cast<Uint8>(Clamp(r, 0, 255));
+    keyGreen = static_cast<Uint8>(Clamp(g, 0, 255));
+    keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
+}
+
+// Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
+void kit::SetDrawTarget([[maybe_unused]] int target) {}
+
+// Called by FrameStep before each pass draws; also starts a new record of draw calls.
+void kit::ClearScreen() {
+    if (Core().drawCalls != nullptr) Core().drawCalls->clear();
+    SDL_Renderer* renderer = Core().renderer;
+    if (renderer == nullptr) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+}
+
+// Called by the drawing of both scenes around nearly every picture; the setting stays until
+// the next call.
+void kit::SetBlendMode(int mode, int param) {
+    blendMode = mode;
+    blendParam = Clamp(param, 0, 255);
+}
+
+// Called by the sprite drawing with a sprite's tint, and with 255s to end it.
+void kit::SetDrawBrightness(int r, int g, int b) {
+    brightRed = Clamp(r, 0, 255);
+    brightGreen = Clamp(g, 0, 255);
+    brightBlue = Clamp(b, 0, 255);
+}
+
+// Called by the scene drawings for the colours of boxes, lines and discs: 0x00RRGGBB.
+unsigned int kit::MakeColor(int r, int g, int b) {
+    return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
+}
+
+// Called by the battle's ground (over a thousand tiles a frame) and the HUD for pictures at
+// their natural size. The transparency flag is
+// always 1 in the game; every image keeps its colour key.
+void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
+    call.image = image;
+    Record(call);
+    if (Core().renderer == nullptr || Opacity() == 0) return;
+    if (ImageDirect(image, x, y, 0, 0, Tint())) return;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    if (!PrepareImage(image, &texture, &source)) return;
+    const SDL_Rect target{x, y, source.w, source.h};
+    SDL_RenderCopy(Core().renderer, texture, &source, &target);
+}
+
+// Called by every sprite's standard drawing. Corners in the wrong order draw nothing.
+void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unused]] int transparent) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Stretched, x1, y1, x2, y2);
+    call.image = image;
+    Record(call);
+    if (x2 <= x1 || y2 <= y1) return;
+    if (Core().renderer == nullptr || Opacity() == 0) return;
+    const long long width = static_cast<long long>(x2) - x1;
+    const long long height = static_cast<long long>(y2) - y1;
+    if (width > SDL_MAX_SINT32 || height > SDL_MAX_SINT32) return;
+    if (ImageDirect(image, x1, y1, width, height, Tint())) return;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    if (!PrepareImage(image, &texture, &source)) return;
+    const SDL_Rect target{x1, y1, static_cast<int>(width), static_cast<int>(height)};
+    SDL_RenderCopy(Core().renderer, texture, &source, &target);
+}
+
+// Called by the battle and the title for the turning cursors. A negative scale is a half turn.
+void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
+                      int mirror) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Rotated, x, y, 0, 0);
+    call.image = image;
+    call.scale = scale;
+    call.angle = angle;
+    call.mirror = mirror;
+    Record(call);
+    if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle)) return;
+    if (Core().renderer == nullptr || Opacity() == 0) return;
+    double cosine = 0.0, sine = 0.0;
+    TurnCosSin(angle, &cosine, &sine);
+    if (RotatedDirect(image, x, y, scale, cosine, sine, mirror != 0, Tint())) return;
+    // Through SDL, whose turn may place a pixel one off.
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    if (!PrepareImage(image, &texture, &source) || TurnedTooLarge(source, scale)) return;
+    constexpr double kPi = 3.14159265358979323846;
+    double degrees = angle * 180.0 / kPi;
+    if (scale < 0.0) {
+        scale = -scale;
+        degrees += 180.0;
+    }
+    const double width = source.w * scale;
+    const double height = source.h * scale;
+    const SDL_FRect target{static_cast<float>(x - width / 2.0), static_cast<float>(y - height / 2.0),
+                           static_cast<float>(width), static_cast<float>(height)};
+    const SDL_FPoint centre{static_cast<float>(width / 2.0), static_cast<float>(height / 2.0)};
+    SDL_RenderCopyExF(Core().renderer, texture, &source, &target, degrees, &centre,
+                      mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+// Called by the HUD for the speed needle. Bresenham's steps from the start, stopping before the
+// end point (SDL's own line would draw it).
+void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Line, x1, y1, x2, y2);
+    call.colour = colour;
+    Record(call);
+    if (!PrepareShape(colour)) return;
+    const long long dx = std::llabs(static_cast<long long>(x2) - x1);
+    const long long dy = -std::llabs(static_cast<long long>(y2) - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? 1 : -1;
+    long long error = dx + dy;
+    long long x = x1, y = y1;
+    pointScratch.clear();
+    while (x != x2 || y != y2) {
+        if (x >= 0 && y >= 0 && x < kBackBufferWidth && y < kBackBufferHeight) {
+            pointScratch.push_back({static_cast<int>(x), static_cast<int>(y)});
+        }
+        const long long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+    if (!pointScratch.empty()) {
+        SDL_RenderDrawPoints(Core().renderer, pointScratch.data(), static_cast<int>(pointScratch.size()));
+    }
+}
+
+// Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
+// and the manual panel. fill 0 draws the one-pixel outline, which the game never asks for.
+void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Box, x1, y1, x2, y2);
+    call.colour = colour;
+    Record(call);
+    if (!PrepareShape(colour)) return;
+    const long long left = std::min(x1, x2), right = std::max(x1, x2);
+    const long long top = std::min(y1, y2), bottom = std::max(y1, y2);
+    rectScratch.clear();
+    if (fill != 0 || right - left <= 2 || bottom - top <= 2) {
+        AddClippedRect(rectScratch, left, top, right, bottom);
+    } else {
+        AddClippedRect(rectScratch, left, top, right, top + 1);
+        AddClippedRect(rectScratch, left, bottom - 1, right, bottom);
+        AddClippedRect(rectScratch, left, top + 1, left + 1, bottom - 1);
+        AddClippedRect(rectScratch, right - 1, top + 1, right, bottom - 1);
+    }
+    FillShape(colour);
+}
+
+// Called by the explosion effects and the title's golem dot. Always filled: one span per row, its half
+// width d from the midpoint circle algorithm.
+void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Circle, x, y, radius, 0);
+    call.colour = colour;
+    Record(call);
+    if (radius < 0 || !PrepareShape(colour)) return;
+    // Half widths of the back buffer's rows only, so a huge radius costs no memory.
+    static std::vector<long long> halfWidth;
+    halfWidth.assign(static_cast<std::size_t>(kBackBufferHeight), -1);
+    const auto widen = [&](long long dy, long long d) {
+        for (long long row : {y - dy, y + dy}) {
+            if (row >= 0 && row < kBackBufferHeight) {
+                long long& slot = halfWidth[static_cast<std::size_t>(row)];
+                slot = std::max(slot, d);
+            }
+        }
+    };
+    long long px = radius, py = 0, error = 1 - static_cast<long long>(radius);
+    while (px >= py) {
+        widen(py, px);
+        widen(px, py);
+        ++py;
+        if (error < 0) {
+            error += 2 * py + 1;
+        } else {
+            --px;
+            error += 2 * (py - px) + 1;
+        }
+    }
+    rectScratch.clear();
+    for (int row = 0; row < kBackBufferHeight; ++row) {
+        const long long d = halfWidth[static_cast<std::size_t>(row)];
+        if (d >= 0) AddClippedRect(rectScratch, x - d, row, x + d + 1, row + 1);
+    }
+    FillShape(colour);
+}

@@ -1,0 +1,102 @@
+// What the kit's own files share: the chosen host, the back buffer every host draws into, the
+// pass's input snapshot and the records tests read. Never included by the game.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/hosts/host.h"
+#include "platform/hosts/scripted.h"
+#include "platform/kit/kit.h"
+
+// The back buffer's size: the game's one screen size, whichever host shows it.
+constexpr int kBackBufferWidth = kit::kScreenWidth;
+constexpr int kBackBufferHeight = kit::kScreenHeight;
+
+struct KitCore {
+    const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
+    bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
+    // Where a run keeps its draw calls since the last ClearScreen and the sounds it started, for
+    // tests and the replay tool (hosts/scripted_records.cpp); none in the shipped game.
+    std::vector<kit::DrawCall>* drawCalls = nullptr;
+    std::vector<std::string>* soundsPlayed = nullptr;
+    bool running = false;              // between a successful PlatformInit and PlatformEnd
+    WindowSettings window;             // what the game asked for before PlatformInit
+    InputSnapshot input;               // the pass's input
+    SDL_Surface* backBuffer = nullptr; // kBackBufferWidth x kBackBufferHeight ARGB8888, or none
+    SDL_Renderer* renderer = nullptr;  // SDL's software renderer over the back buffer, or none
+};
+KitCore& Core();
+// The reason PlatformError gives for a failed start.
+void SetPlatformError(const std::string& reason);
+
+// kit/frame.cpp: the pointer held to the screen, for SetMousePosition with the far edges (640,
+// 480) included, for the play keys without them, so that keys keep it on a pixel of the picture.
+void HoldPointer(int& x, int& y, bool farEdges);
+
+// kit/back_buffer.cpp, called by PlatformInit and PlatformEnd: the back buffer and its renderer.
+// CreateBackBuffer makes none when drawPixels is off, and gives false (with the reason set) when
+// it cannot be made.
+bool CreateBackBuffer();
+void DestroyBackBuffer();
+
+// The file as written if it exists, else the one in its folder whose name matches without regard
+// to letter case, else the name as written (which then fails to load).
+std::string ResolveFileName(const char* fileName);
+// A resolved picture or sound file opened for reading; null when it is missing or not a regular
+// file (a FIFO, a device, a folder). Closing the stream closes the file.
+SDL_RWops* OpenGameFile(const std::string& path);
+
+// kit/images.cpp: the largest picture the kit loads, far beyond the game's own (a few hundred
+// pixels a side) and small enough that no header makes it allocate more than 64 MB of pixels.
+inline constexpr std::int64_t kMostPictureSide = 8192;
+inline constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 24;
+// False when the BMP's header declares a picture larger than that; leaves the file at its start.
+bool PictureSizeAllowed(SDL_RWops* file);
+
+// kit/draw.cpp: back to opaque, full brightness and the game's transparent colour.
+void ResetDrawSettings();
+// The colour key images take when they are loaded.
+void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
+
+// kit/surface_draw.cpp: kit/draw.cpp's drawing straight into the back buffer. The Direct calls
+// return false when the drawing must go through SDL instead (no back buffer, no pixels kept for
+// the image, or STONESTOMP_SDL_DRAWING=1); true when it is done, drawing nothing if nothing lies
+// on screen.
+// The brightness (per channel) and blend opacity a picture is drawn with; 255s copy it as it is.
+struct DrawTint {
+    Uint8 red, green, blue, opacity;
+};
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked.
+void ResetSurfaceDrawing();
+// Called by FillShape for blended shapes only: the rectangles, already clipped to the back
+// buffer, blended with the shaded colour at opacity 0-255.
+bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
+// Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
+bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
+// Called by DrawImageRotated: the turn's cosine and sine, exact for whole quarter turns.
+void TurnCosSin(double angle, double* cosine, double* sine);
+// Called by DrawImageRotated with TurnCosSin's cosine and sine: the image mirrored (if asked),
+// turned and scaled about its centre at (x, y). A turn too large to draw counts as done.
+bool RotatedDirect(int image, int x, int y, double scale, double cosine, double sine, bool mirror,
+                   DrawTint tint);
+// Called by DrawImageRotated before turning through SDL: a copy this large is skipped.
+bool TurnedTooLarge(const SDL_Rect& source, double scale);
+
+// kit/images.cpp / kit/sound.cpp: start numbering handles afresh for a new run.
+void ResetImageHandles();
+void ResetSoundHandles();
+// Where an image handle's pixels are; false for an invalid handle. texture is null when the
+// kit draws no pixels (drawPixels off).
+bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source);
+// The same handle's pixels as its texture holds them (ARGB, the keyed ones with alpha 0), for
+// drawing straight into the renderer's surface; pitch in pixels. False when none are kept.
+bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source);
+int LiveImageCount();
+int LiveSoundCount();
+// The file name of the music playing, "" when none.
+const std::string& CurrentMusicName();
+// kit/sound.cpp: the mixer, opened and closed by the window host's start and stop. Without it
+// sounds and music are still checked and named, but nothing plays.
+bool OpenAudio();
+void CloseAudio();

@@ -1,0 +1,142 @@
+// The game kit: window, drawing, sound, input, clock and random numbers, as the game sees them.
+//
+// Every operation is called from the main loop's thread only. The game never calls SDL
+// directly; it calls these. The drawing, pictures and sounds are one set of code: the game
+// draws into one 640x480 back buffer, pixel for pixel the same wherever it is shown. What differs
+// between running in a desktop window (the default) and running scripted for tests and replays
+// (hosts/scripted.h) is a host of its own (platform/hosts/host.h): the clock and sleep, the input, the
+// presenting of the finished back buffer and the window messages.
+// The input is read once per pass (SnapshotInput); every read of the pointer, the buttons and
+// Escape in that pass gives that snapshot.
+// Handles are positive ints; 0 and -1 are never valid, and drawing or playing an invalid
+// or freed handle does nothing.
+#pragma once
+
+namespace kit {
+
+// The game's one picture size: the back buffer, and the field the pointer is held in.
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+// --- Start-up and shutdown (ApplyStartupSettings, RunGame's shutdown) ---
+
+// Caption of the main window; called before PlatformInit.
+void SetWindowTitle(const char* text);
+// The back buffer is always kScreenWidth x kScreenHeight, the one size the game asks for; all
+// four values are ignored.
+void SetScreenMode(int width, int height, int colourBits, int refreshRate);
+// Window magnification; yScale <= 0 means the same as xScale, and a scale <= 0 then means 1.0.
+// The window scales the finished picture; the drawing never changes.
+void SetWindowScale(double xScale, double yScale);
+// 1: a normal window with caption and close box; 0: full screen.
+void ChangeWindowMode(int windowed);
+// The player's choice from the command line, before PlatformInit: the window's whole scale
+// (0: the largest that fits the desktop) and full screen (1), a window (0) or as the game asks (-1).
+void SetDisplayChoice(int scale, int fullscreen);
+// Creates the window, input, sound output and drawing surface. 0 on success, -1 on failure.
+int PlatformInit();
+// Images loaded afterwards treat pixels of exactly this colour as transparent.
+void SetTransparentColor(int r, int g, int b);
+// -2 selects the back buffer, which PresentFrame shows.
+void SetDrawTarget(int target);
+// A one-line reason why the last PlatformInit failed (no display, ...).
+const char* PlatformError();
+// Shuts the kit down; the last call of the program.
+void PlatformEnd();
+// 1 where the program may end itself; 0 in a web page, which cannot close its tab (the title's
+// Quit then does nothing).
+int CanQuitProgram();
+
+// --- Random numbers (battle: shake, spawning, knock-away) ---
+
+// MT19937 with the 1998 reference seeding (sgenrand).
+void SeedRandom(unsigned int seed);
+// A uniform integer 0..max inclusive: floor(r * (max + 1) / 2^32) of the next 32-bit output r.
+int RandomUpTo(int max);
+// Outputs drawn since the last SeedRandom. The app notes it when a title scene starts, so a best
+// run can say where in the sequence its game began.
+long long RandomDrawCount();
+// Draws and discards this many outputs: a replay of a best run catches up with its game.
+void SkipRandom(long long count);
+
+// --- Clock and input (FrameStep, the main loop, the scenes) ---
+
+// Milliseconds from an arbitrary start, 0..2^31-1, then 0 again. The argument is ignored.
+int GetMillis(int unused);
+// Blocks for about this many milliseconds (the frame pacing).
+void Sleep(int millis);
+// Called by FrameStep once per pass, right after the pacing sleep: reads the pointer, the
+// buttons and Escape from the system into the pass's snapshot, which the next four answer from
+// until the next call.
+void SnapshotInput();
+// The mouse buttons of the snapshot: 1 left, 2 right, 4 middle, summed.
+int GetMouseButtons();
+// The pointer of the snapshot in back buffer pixels, not limited to the window (may be negative
+// or beyond 639/479).
+void GetMousePosition(int* x, int* y);
+// Moves the pointer to a position, x limited to 0..kScreenWidth and y to 0..kScreenHeight (the
+// far edges included); the snapshot takes it, so later reads in the pass see the moved pointer.
+void SetMousePosition(int x, int y);
+// 1 while the key is down in the snapshot, else 0. Scan codes as DirectInput numbers them: 1 is
+// Escape, the only key known.
+int IsKeyDown(int scanCode);
+// Called by RunGame once the key file is loaded: its codes (DirectInput scan codes) as live
+// controls in the window and the page. The first four move the pointer (up, right, down, left),
+// the next three hold the left, right and middle buttons. Fewer codes bind fewer keys; a code
+// that names no key binds nothing. The scripted host ignores them.
+void SetPlayKeys(const int* codes, int count);
+// Handles window messages. 0 normally, -1 once the window has been closed. While the window
+// is inactive it waits until it is active again or closed.
+int PumpMessages();
+// Shows the finished back buffer (the window waits for its next refresh; the scripted host shows nothing).
+void PresentFrame();
+// Clears the whole back buffer to black.
+void ClearScreen();
+
+// --- Images (scene loading and drawing) ---
+
+// Loads a BMP as one image; the handle, or -1. A name not found as written is matched
+// without regard to letter case within its folder.
+int LoadImage(const char* fileName, int flags);
+// Loads a BMP and cuts it into `count` tiles of tileWidth x tileHeight, row by row from the top
+// left (tile i is column i % across of row i / across). 0 on success, -1 on failure; on failure
+// every element of `handles` is set to -1.
+int LoadImageTiles(const char* fileName, int count, int across, int down, int tileWidth,
+                   int tileHeight, int* handles, int flags);
+// Deletes every image handle.
+void FreeAllImages(int unused);
+
+// Drawing: integer pixels of the 640x480 back buffer, clipped to it. Rectangles are half-open
+// (x1 <= x < x2). Every drawing is coloured by SetDrawBrightness and, in blend mode 1, drawn
+// with opacity param / 255.
+void DrawImage(int x, int y, int image, int transparent);
+void DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
+// Centred on (x, y), scaled, turned clockwise by `angle` radians; mirror flips left-right first.
+void DrawImageRotated(int x, int y, double scale, double angle, int image, int transparent, int mirror);
+// A one-pixel line; the end point is not drawn.
+void DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, int thickness);
+// A rectangle over x1..x2-1, y1..y2-1; the corners may come in either order.
+void DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill);
+// A disc of one span per row, 2*radius+1 wide; radius 0 is one pixel, negative draws nothing.
+void DrawCircle(int x, int y, int radius, unsigned int colour, int fill);
+// Mode 0 opaque; mode 1 alpha blending with opacity param / 255, param clamped to 0..255.
+void SetBlendMode(int mode, int param);
+// Per-channel brightness, each clamped to 0..255; 255, 255, 255 leaves colours unchanged.
+void SetDrawBrightness(int r, int g, int b);
+// A colour value for the shape operations.
+unsigned int MakeColor(int r, int g, int b);
+
+// --- Sound (scene loading, the battle, the title) ---
+
+// Loads a WAV with `buffers` playback buffers; the handle, or -1.
+int LoadSound(const char* fileName, int buffers, int unused);
+// Plays once from the start on the sound's next buffer, cutting that buffer off if it still plays.
+void PlaySound(int sound, int playType, int restart);
+// Replaces the current music with this MP3, looping. 0, or -1 when it cannot be loaded.
+int PlayMusic(const char* fileName, int playType);
+// Stops the current music, if any.
+void StopMusic();
+// Stops and deletes every sound and the current music.
+void FreeAllSounds(int unused);
+
+}  // namespace kit

@@ -1,0 +1,424 @@
+// Drawing straight into the software renderer's surface, pixel for pixel as SDL would draw it.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define STONESTOMP_AVX2 1
+#endif
+#include "platform/kit/internal.h"
+
+// Every host draws with SDL's software renderer into the one ARGB back buffer. The commonest
+// drawings (blended boxes and discs, copies of the kit's own pictures) are done here straight
+// into that surface with the very arithmetic of SDL's blitters and fills, so every pixel comes
+// out the same while SDL's per-call and per-pixel overheads are skipped. Turned pictures are
+// drawn here too, but exactly where the turn sends each pixel, which SDL's turn is not. Anything
+// else (lines, opaque shapes) goes through SDL as before.
+// STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
+// The brightness and opacity to draw with come from kit/draw.cpp with each call.
+
+namespace {
+
+// A turned copy larger than this on a side is skipped: the software renderer would build a
+// surface of that size before clipping.
+constexpr double kLargestTurnedSide = 8192.0;
+
+bool directDrawing = true;
+SDL_Renderer* checkedRenderer = nullptr;  // the renderer last found to be (or not be) SDL's software one
+bool checkedIsSoftware = false;
+
+struct Canvas {
+    Uint32* pixels = nullptr;
+    int pitch = 0;       // in pixels
+    int width = 0;
+    int height = 0;
+};
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+    if (renderer != checkedRenderer) {
+        SDL_RendererInfo info{};
+        checkedIsSoftware = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+                            std::strcmp(info.name, "software") == 0;
+        checkedRenderer = renderer;
+    }
+    return checkedIsSoftware;
+}
+
+// The surface the renderer draws into, ready for direct drawing once SDL has drawn what it
+// still holds queued; false when the drawing must go through SDL.
+bool OpenCanvas(Canvas& canvas) {
+    SDL_Renderer* renderer = Core().renderer;
+    if (!directDrawing || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
+    SDL_Surface* surface = Core().backBuffer;
+    if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (surface->w != kBackBufferWidth || surface->h != kBackBufferHeight || surface->pitch % 4 != 0) return false;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (scaleX != 1.0f || scaleY != 1.0f || viewport.x != 0 || viewport.y != 0 || viewport.w != surface->w ||
+        viewport.h != surface->h || SDL_RenderIsClipEnabled(renderer)) {
+        return false;
+    }
+    SDL_RenderFlush(renderer);
+    canvas.pixels = static_cast<Uint32*>(surface->pixels);
+    canvas.pitch = surface->pitch / 4;
+    canvas.width = surface->w;
+    canvas.height = surface->h;
+    return true;
+}
+
+Uint32 DivideBy255(Uint32 value) { return value / 255; }
+
+// A span blended as SDL_BlendFillRect blends: every channel d becomes d(255 - a)/255 + c,
+// with c the colour already multiplied by a/255; alpha becomes da(255 - a)/255 + a.
+struct BlendFill {
+    Uint32 inverse;    // 255 - a
+    Uint32 r, g, b, a; // r, g, b premultiplied
+};
+
+#if defined(STONESTOMP_AVX2)
+// x (255 - a) / 255 + c on sixteen 16-bit channels.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendChannels(__m256i channels, __m256i inverse, __m256i add) {
+    const __m256i product = _mm256_mullo_epi16(channels, inverse);
+    const __m256i rounded = _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8));
+    return _mm256_add_epi16(_mm256_srli_epi16(rounded, 8), add);
+}
+
+// The same blend eight pixels at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* row, int count, const BlendFill& fill) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(fill.inverse));
+    const auto b = static_cast<short>(fill.b), g = static_cast<short>(fill.g), r = static_cast<short>(fill.r),
+               a = static_cast<short>(fill.a);
+    const __m256i add = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        // Unpacking works within each 128-bit half, and packing puts the halves back in place.
+        const __m256i low = BlendChannels(_mm256_unpacklo_epi8(pixels, zero), inverse, add);
+        const __m256i high = BlendChannels(_mm256_unpackhi_epi8(pixels, zero), inverse, add);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_packus_epi16(low, high));
+    }
+    return i;
+}
+
+const bool haveAvx2 = [] {
+    __builtin_cpu_init();  // this may run before the library's own start-up code
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
+    int i = 0;
+#if defined(STONESTOMP_AVX2)
+    if (haveAvx2) i = BlendSpanAvx2(row, count, fill);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(fill.inverse));
+    const __m128i add = _mm_setr_epi16(static_cast<short>(fill.b), static_cast<short>(fill.g), static_cast<short>(fill.r),
+                                       static_cast<short>(fill.a), static_cast<short>(fill.b), static_cast<short>(fill.g),
+                                       static_cast<short>(fill.r), static_cast<short>(fill.a));
+    // x / 255 for x <= 255 * 255 is exactly (x + 1 + (x >> 8)) >> 8.
+    const auto blend = [&](__m128i channels) {
+        const __m128i product = _mm_mullo_epi16(channels, inverse);
+        const __m128i quotient = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
+        return _mm_add_epi16(quotient, add);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        const Uint32 d = row[i];
+        const Uint32 r = DivideBy255(fill.inverse * (d >> 16 & 0xFF)) + fill.r;
+        const Uint32 g = DivideBy255(fill.inverse * (d >> 8 & 0xFF)) + fill.g;
+        const Uint32 b = DivideBy255(fill.inverse * (d & 0xFF)) + fill.b;
+        const Uint32 a = DivideBy255(fill.inverse * (d >> 24)) + fill.a;
+        row[i] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// One copy of a picture (source rectangle of its pixels) onto the destination rectangle, which
+// may be larger, smaller or partly off the back buffer.
+struct Copy {
+    const Uint32* pixels;
+    int pitch;
+    SDL_Rect source;
+    long long x, y, w, h;  // the destination, w and h > 0
+};
+
+std::vector<int> columnScratch;
+std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
+
+// The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
+// fully keyed). With no colour or opacity change an opaque pixel is copied and a keyed one
+// left; otherwise SDL's modulating blend: colour c * m / 255, then times the opacity a / 255,
+// plus d(255 - a)/255.
+struct CopyArithmetic {
+    bool plain;            // no colour or opacity change
+    Uint32 opacity;
+    Uint8 red[256], green[256], blue[256];  // source channel, modulated and premultiplied
+    Uint8 inverse[256];    // d(255 - a)/255
+
+    CopyArithmetic(Uint32 r, Uint32 g, Uint32 b, Uint32 a) : opacity(a) {
+        plain = r == 255 && g == 255 && b == 255 && a == 255;
+        if (plain) return;
+        for (Uint32 v = 0; v < 256; ++v) {
+            red[v] = static_cast<Uint8>(DivideBy255(DivideBy255(v * r) * a));
+            green[v] = static_cast<Uint8>(DivideBy255(DivideBy255(v * g) * a));
+            blue[v] = static_cast<Uint8>(DivideBy255(DivideBy255(v * b) * a));
+            inverse[v] = static_cast<Uint8>(DivideBy255(v * (255 - a)));
+        }
+    }
+
+    Uint32 Blend(Uint32 s, Uint32 d) const {
+        if ((s >> 24) == 0) return d;
+        if (plain) return s;
+        const Uint32 r = red[s >> 16 & 0xFF] + inverse[d >> 16 & 0xFF];
+        const Uint32 g = green[s >> 8 & 0xFF] + inverse[d >> 8 & 0xFF];
+        const Uint32 b = blue[s & 0xFF] + inverse[d & 0xFF];
+        const Uint32 a = opacity + inverse[d >> 24];
+        return a << 24 | r << 16 | g << 8 | b;
+    }
+};
+
+// A plain copy of a row: opaque pixels replace, keyed ones leave.
+void CopyPlainRow(Uint32* out, const Uint32* in, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000U));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128());
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
+    }
+#endif
+    for (; i < count; ++i) {
+        const Uint32 s = in[i];
+        if ((s >> 24) != 0) out[i] = s;
+    }
+}
+
+// Draws the copy as SDL's software renderer would: nearest-pixel scaling with the source
+// position of destination pixel i at (i * step + step / 2) >> 16, step = (source << 16) / size.
+bool CopyDirect(const Copy& copy, DrawTint tint) {
+    Canvas canvas;
+    if (!OpenCanvas(canvas)) return false;
+    const long long left = std::max(copy.x, 0LL), right = std::min(copy.x + copy.w, static_cast<long long>(canvas.width));
+    const long long top = std::max(copy.y, 0LL), bottom = std::min(copy.y + copy.h, static_cast<long long>(canvas.height));
+    if (left >= right || top >= bottom) return true;
+    const bool scaled = copy.w != copy.source.w || copy.h != copy.source.h;
+    const auto sourceIndex = [](long long i, long long sourceSize, long long size) {
+        const long long step = (sourceSize << 16) / size;
+        return static_cast<int>((step / 2 + i * step) >> 16);
+    };
+    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
+    const int width = static_cast<int>(right - left);
+    if (scaled) {
+        // Sized once for the widest row there is, so drawing never grows them again.
+        if (columnScratch.size() < static_cast<std::size_t>(canvas.width)) {
+            columnScratch.resize(static_cast<std::size_t>(canvas.width));
+            rowScratch.resize(static_cast<std::size_t>(canvas.width));
+        }
+        for (int i = 0; i < width; ++i) columnScratch[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
+    }
+    long long gatheredRow = -1;
+    for (long long y = top; y < bottom; ++y) {
+        const long long row = scaled ? sourceIndex(y - copy.y, copy.source.h, copy.h) : y - copy.y;
+        const Uint32* in = copy.pixels + (copy.source.y + row) * copy.pitch + copy.source.x;
+        if (scaled) {
+            if (row != gatheredRow) {
+                for (int i = 0; i < width; ++i) rowScratch[static_cast<std::size_t>(i)] = in[columnScratch[static_cast<std::size_t>(i)]];
+                gatheredRow = row;
+            }
+            in = rowScratch.data();
+        } else {
+            in += left - copy.x;
+        }
+        Uint32* out = canvas.pixels + y * canvas.pitch + left;
+        if (arithmetic.plain) {
+            CopyPlainRow(out, in, width);
+        } else {
+            for (int i = 0; i < width; ++i) out[i] = arithmetic.Blend(in[i], out[i]);
+        }
+    }
+    return true;
+}
+
+// The picture column (or row) of size pixels holding the point at t; false when the point lies
+// off the picture (t may be huge or not a number where the scale is tiny). A point exactly on an
+// edge between two pixels goes with the one that the point just right of (or below) the screen
+// pixel's centre falls in: the earlier one when t grows to the left.
+bool PictureIndex(double t, int size, bool earlierOnEdge, int* index) {
+    if (!(t >= 0.0 && t <= size)) return false;
+    const auto whole = static_cast<int>(t);
+    *index = whole - static_cast<int>(earlierOnEdge && static_cast<double>(whole) == t);
+    return static_cast<unsigned>(*index) < static_cast<unsigned>(size);
+}
+
+std::vector<double> turnScratch;  // per column of the back buffer: its centre's offset times cos and sin
+
+}  // namespace
+
+// Called by ResetDrawSettings at every PlatformInit.
+void ResetSurfaceDrawing() {
+    const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
+    directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
+    checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
+}
+
+// Blends the rectangles (already clipped to the back buffer) with the shape colour as
+// SDL_BlendFillRect does. Only blended fills come here: opaque ones stay with SDL, whose own
+// fill is as quick as any.
+bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity) {
+    Canvas canvas;
+    if (!OpenCanvas(canvas)) return false;
+    const BlendFill fill{255 - opacity, DivideBy255(red * opacity), DivideBy255(green * opacity),
+                         DivideBy255(blue * opacity), opacity};
+    for (const SDL_Rect& rect : rects) {
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
+            BlendSpan(canvas.pixels + static_cast<long>(y) * canvas.pitch + rect.x, rect.w, fill);
+        }
+    }
+    return true;
+}
+
+// An image drawn straight into the surface at (x, y), w x h (its own size when w is 0); false
+// when SDL must draw it.
+bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint) {
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    if (!FindImagePixels(image, &pixels, &pitch, &source)) return false;
+    if (w == 0) {
+        w = source.w;
+        h = source.h;
+    }
+    return CopyDirect({pixels, pitch, source, x, y, w, h}, tint);
+}
+
+// Whether a turned copy passes kLargestTurnedSide, whichever way it would be drawn.
+bool TurnedTooLarge(const SDL_Rect& source, double scale) {
+    return source.w * std::abs(scale) > kLargestTurnedSide || source.h * std::abs(scale) > kLargestTurnedSide;
+}
+
+// The cosine and sine of the turn. A whole number of quarter turns, which callers can only give
+// up to the rounding of pi, is made exact, so that no pixel centre lying on a pixel's edge is
+// decided by rounding noise (which would tear a column out of the middle of the picture).
+void TurnCosSin(double angle, double* cosine, double* sine) {
+    constexpr double kNearlyZero = 1e-12;
+    *cosine = std::cos(angle);
+    *sine = std::sin(angle);
+    if (std::abs(*cosine) < kNearlyZero) {
+        *cosine = 0.0;
+        *sine = *sine > 0.0 ? 1.0 : -1.0;
+    } else if (std::abs(*sine) < kNearlyZero) {
+        *sine = 0.0;
+        *cosine = *cosine > 0.0 ? 1.0 : -1.0;
+    }
+}
+
+// The image turned by angle (cosine and sine from TurnCosSin) and scaled about its centre at
+// (x, y), drawn straight into the surface exactly where the turn sends it: every back buffer
+// pixel whose centre lies in the turned picture takes the picture's pixel at that centre, mapped
+// back by undoing the scale, then the turn, then the mirror. Returns false when SDL must draw it.
+bool RotatedDirect(int image, int x, int y, double scale, double cosine, double sine, bool mirror,
+                   DrawTint tint) {
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    if (!FindImagePixels(image, &pixels, &pitch, &source)) return false;
+    if (TurnedTooLarge(source, scale)) return true;
+    Canvas canvas;
+    if (!OpenCanvas(canvas)) return false;
+    // The back buffer pixels that may lie in the turned picture, with one to spare on each side.
+    const double halfWidth = std::abs(scale) * (source.w * std::abs(cosine) + source.h * std::abs(sine)) / 2.0;
+    const double halfHeight = std::abs(scale) * (source.w * std::abs(sine) + source.h * std::abs(cosine)) / 2.0;
+    const auto whole = [](double value) { return static_cast<long long>(value); };
+    const long long left = std::max(whole(std::floor(x - halfWidth)) - 1, 0LL);
+    const long long right = std::min(whole(std::ceil(x + halfWidth)) + 1, static_cast<long long>(canvas.width));
+    const long long top = std::max(whole(std::floor(y - halfHeight)) - 1, 0LL);
+    const long long bottom = std::min(whole(std::ceil(y + halfHeight)) + 1, static_cast<long long>(canvas.height));
+    if (left >= right || top >= bottom) return true;
+
+    // A centre (X, Y) maps back to ex = (X - x) / scale, ey = (Y - y) / scale, then
+    // u = flip (ex cos + ey sin) + w / 2 and v = -ex sin + ey cos + h / 2.
+    const double flip = mirror ? -1.0 : 1.0;
+    const bool columnEarlierOnEdge = flip * cosine / scale < 0.0 || (cosine == 0.0 && flip * sine / scale < 0.0);
+    const bool rowEarlierOnEdge = -sine / scale < 0.0 || (sine == 0.0 && cosine / scale < 0.0);
+    const auto width = static_cast<std::size_t>(right - left);
+    turnScratch.resize(std::max(turnScratch.size(), 2 * width));
+    for (std::size_t i = 0; i < width; ++i) {
+        const double ex = (static_cast<double>(left) + static_cast<double>(i) + 0.5 - x) / scale;
+        turnScratch[2 * i] = ex * cosine;
+        turnScratch[2 * i + 1] = ex * sine;
+    }
+    const double centreU = source.w / 2.0, centreV = source.h / 2.0;
+    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
+    // Along a row u and v move by these per pixel; each row's pixels in the picture form one run
+    // (the turned picture is convex and u and v never turn back), so the run is drawn outwards
+    // from a pixel near its middle, and only rows where none is found are tested whole.
+    const double stepU = flip * cosine / scale, stepV = -sine / scale;
+    const auto narrow = [](double step, double first, int size, double* low, double* high) {
+        if (step == 0.0) {
+            if (!(first >= 0.0 && first <= size)) *high = -1.0;
+            return;
+        }
+        const double a = -first / step, b = (size - first) / step;
+        *low = std::max(*low, std::min(a, b));
+        *high = std::min(*high, std::max(a, b));
+    };
+    for (long long py = top; py < bottom; ++py) {
+        const double ey = (static_cast<double>(py) + 0.5 - y) / scale;
+        const double eyCos = ey * cosine, eySin = ey * sine;
+        const auto pictureAt = [&](std::size_t i) -> const Uint32* {
+            int column = 0, row = 0;
+            if (!PictureIndex(flip * (turnScratch[2 * i] + eySin) + centreU, source.w, columnEarlierOnEdge, &column) ||
+                !PictureIndex(eyCos - turnScratch[2 * i + 1] + centreV, source.h, rowEarlierOnEdge, &row)) {
+                return nullptr;
+            }
+            return pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) +
+                   static_cast<std::size_t>(source.x + column);
+        };
+        Uint32* out = canvas.pixels + py * canvas.pitch + left;
+        const auto put = [&](std::size_t i, Uint32 pixel) {
+            if ((pixel >> 24) != 0) out[i] = arithmetic.Blend(pixel, out[i]);
+        };
+        double low = 0.0, high = static_cast<double>(width - 1);
+        narrow(stepU, flip * (turnScratch[0] + eySin) + centreU, source.w, &low, &high);
+        narrow(stepV, eyCos - turnScratch[1] + centreV, source.h, &low, &high);
+        const std::size_t middle = low <= high ? static_cast<std::size_t>((low + high) / 2.0 + 0.5) : width;
+        if (middle >= width || pictureAt(middle) == nullptr) {
+            for (std::size_t i = 0; i < width; ++i) {
+                if (const Uint32* pixel = pictureAt(i)) put(i, *pixel);
+            }
+            continue;
+        }
+        for (std::size_t i = middle; i < width; ++i) {
+            const Uint32* pixel = pictureAt(i);
+            if (pixel == nullptr) break;
+            put(i, *pixel);
+        }
+        for (std::size_t i = middle; i-- > 0;) {
+            const Uint32* pixel = pictureAt(i);
+            if (pixel == nullptr) break;
+            put(i, *pixel);
+        }
+    }
+    return true;
+}

@@ -1,5 +1,0 @@
-// On Linux the game is started from a terminal or a launcher that keeps standard error, where
-// RunGame has already written the reason.
-#include "platform/kit_start_failure.h"
-
-void ShowStartFailure([[maybe_unused]] const char* reason) {}
