@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "app/run_game.h"
 #include "platform/hosts/scripted.h"
+#include "platform/kit/kit.h"
 #include "tools/replay/replay_png.h"
 #include "tools/replay/replay_trace.h"
 
