@@ -39,6 +39,9 @@ void HoldPointer(int& x, int& y, bool farEdges);
 // it cannot be made.
 bool CreateBackBuffer();
 void DestroyBackBuffer();
+// The back buffer's pixels with everything queued drawn, or the last run's after PlatformEnd;
+// null when there are none (hosts/scripted_pictures.cpp reads them).
+const std::uint32_t* BackBufferPixels();
 
 // The file as written if it exists, else the one in its folder whose name matches without regard
 // to letter case, else the name as written (which then fails to load).
