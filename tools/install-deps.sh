@@ -3,7 +3,8 @@
 set -euo pipefail
 
 # dpkg-dev and file: cpack -G DEB finds the runtime packages the game needs with them.
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file)
+# libstb-dev: the replay tool writes PNG pictures (the store screenshots) with it, and F12 in the game.
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file libstb-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   # openbox: a window manager for the full-screen and resized-window tests.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils openbox
