@@ -10,14 +10,15 @@ constexpr double kStickFull = 32767.0;
 // beyond it, so a full tilt in any direction moves at the keys' top speed.
 void StickMove(int stickX, int stickY, int* dx, int* dy) {
     const double x = stickX, y = stickY;
-    const double tilt = std::min(std::hypot(x, y), kStickFull);
+    const double length = std::hypot(x, y);
+    const double tilt = std::min(length, kStickFull);  // a square stick's corners reach past full
     if (tilt <= kStickDeadZone) {
         *dx = *dy = 0;
         return;
     }
     const double speed = (tilt - kStickDeadZone) / (kStickFull - kStickDeadZone) * kPadTopSpeed;
     // At least one pixel on the stronger axis, so a slight tilt still moves the pointer.
-    const double scale = std::max(speed, 1.0) / tilt;
+    const double scale = std::max(speed, 1.0) / length;
     *dx = static_cast<int>(std::lround(x * scale));
     *dy = static_cast<int>(std::lround(y * scale));
 }
