@@ -96,7 +96,7 @@ EM_JS(int, web_take_shots, (), {
 EM_JS(void, web_download_picture, (), {
     var canvas = Module.canvas;
     if (!canvas || !canvas.toBlob) return;
-    var pad = function(n) { return (n < 10 ? '0' : '') + n; };
+    var pad = function(n) { return String(n).padStart(2, "0"); };
     var d = new Date();
     var name = 'StoneStomp-' + d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()) + '_' +
                pad(d.getHours()) + '-' + pad(d.getMinutes()) + '-' + pad(d.getSeconds()) + '.png';
