@@ -65,3 +65,15 @@ TEST(PadStick, TheDPadSpeedsUpWhileHeldAndStartsAgainAfterABreak) {
     EXPECT_FALSE(StepPadReading(dpad, PadReading{}).moved);
     EXPECT_EQ(StepPadReading(dpad, held).dx, -2);
 }
+
+// Two pads at once: moves add up but never past the top speed; buttons join.
+TEST(PadStick, SeveralPadsAddUpWithinTheTopSpeed) {
+    PadStep all;
+    AddPadStep(all, PadStep{6, -3, 1, true});
+    AddPadStep(all, PadStep{7, 0, 4, true});
+    AddPadStep(all, PadStep{0, 0, 0, false});
+    EXPECT_EQ(all.dx, 10);
+    EXPECT_EQ(all.dy, -3);
+    EXPECT_EQ(all.buttons, 5);
+    EXPECT_TRUE(all.moved);
+}

@@ -1,6 +1,5 @@
 // The open gamepads and their reading once per pass.
 #include "platform/hosts/game_pads.h"
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 #include "platform/hosts/pad_stick.h"
@@ -83,11 +82,7 @@ PadStep ReadGamePads() {
     for (OpenPad& pad : pads) {
         // A pad pulled out but not yet closed reads as nothing held.
         if (!SDL_GameControllerGetAttached(pad.controller)) continue;
-        const PadStep step = StepPadReading(pad.dpad, Read(pad.controller));
-        all.dx = std::clamp(all.dx + step.dx, -kPadTopSpeed, kPadTopSpeed);
-        all.dy = std::clamp(all.dy + step.dy, -kPadTopSpeed, kPadTopSpeed);
-        all.moved = all.moved || step.moved;
-        all.buttons |= step.buttons;
+        AddPadStep(all, StepPadReading(pad.dpad, Read(pad.controller)));
     }
     return all;
 }

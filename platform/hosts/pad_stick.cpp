@@ -24,6 +24,13 @@ void StickMove(int stickX, int stickY, int* dx, int* dy) {
 }
 }  // namespace
 
+void AddPadStep(PadStep& all, const PadStep& step) {
+    all.dx = std::clamp(all.dx + step.dx, -kPadTopSpeed, kPadTopSpeed);
+    all.dy = std::clamp(all.dy + step.dy, -kPadTopSpeed, kPadTopSpeed);
+    all.moved = all.moved || step.moved;
+    all.buttons |= step.buttons;
+}
+
 PadStep StepPadReading(KeyPad& dpad, const PadReading& r) {
     const bool keys[kPadKeys] = {r.up, r.right, r.down, r.left, false, false, false};
     PadStep step = StepKeyPad(dpad, keys);

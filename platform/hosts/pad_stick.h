@@ -22,3 +22,5 @@ inline constexpr int kTriggerHeld = 8000;
 
 // The pointer move and buttons of one pad this frame. The D-pad keeps its own speed-up in `dpad`.
 PadStep StepPadReading(KeyPad& dpad, const PadReading& reading);
+// Several pads at once: the moves add up to the top speed, the buttons join.
+void AddPadStep(PadStep& all, const PadStep& step);

@@ -3,7 +3,6 @@
 // the gamepads read through the page's Gamepad API; a pause while the page is hidden; F12 downloads
 // the picture.
 #include <emscripten.h>
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -250,11 +249,7 @@ PadStep ReadWebPads() {
         r.x = v[10] != 0;
         r.leftShoulder = v[11] != 0;
         r.rightShoulder = v[12] != 0;
-        const PadStep step = StepPadReading(padDpads[i], r);
-        all.dx = std::clamp(all.dx + step.dx, -kPadTopSpeed, kPadTopSpeed);
-        all.dy = std::clamp(all.dy + step.dy, -kPadTopSpeed, kPadTopSpeed);
-        all.moved = all.moved || step.moved;
-        all.buttons |= step.buttons;
+        AddPadStep(all, StepPadReading(padDpads[i], r));
     }
     return all;
 }
