@@ -7,9 +7,7 @@
 # The prefix is $STONESTOMP_CACHE/sdl-mingw/<SDL2>-<mixer>-<hash of this script and the toolchain
 # file> (STONESTOMP_CACHE defaults to ~/.cache/stonestomp), so a changed build rebuilds. SDL keeps
 # video (GDI framebuffer), the software renderer, events, audio (WASAPI, DirectSound, winmm),
-# threads and timers, and the joystick (XInput, DirectInput and the virtual one, for gamepads,
-# with the haptic part DirectInput's joystick code calls); sensor, HIDAPI, power, OpenGL, Vulkan and
-# Direct3D are off.
+# threads and timers; joystick, haptic, sensor, HIDAPI, power, OpenGL, Vulkan and Direct3D are off.
 # SDL2_mixer keeps WAV and its bundled dr_mp3 only.
 set -euo pipefail
 
@@ -42,8 +40,8 @@ common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TY
 
 cmake -S "$src/SDL2-$SDL2_VERSION" -B "$work/sdl2" "${common[@]}" \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_CCACHE=OFF \
-  -DSDL_JOYSTICK=ON -DSDL_HAPTIC=ON -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_XINPUT=ON \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_XINPUT=OFF \
   -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF >&2
 cmake --build "$work/sdl2" -j"$jobs" >&2
 cmake --install "$work/sdl2" >&2
