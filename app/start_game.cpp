@@ -148,7 +148,7 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
-    SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
-    SetBackgroundPause(decision.options.noPause ? 0 : 1);
+    kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
+    kit::SetBackgroundPause(decision.options.noPause ? 0 : 1);
     return RunGame();
 }

@@ -20,9 +20,9 @@ void DrawGround(BattleScene& scene) {
     constexpr int chipH = Pictures::kGroundChip.height;
     scene.groundOffset = static_cast<int>((scene.distance % (chipW * 100u)) / 100u);
     const int offset = scene.groundOffset;
-    for (int x = 0; x <= 640; x += chipW) {
-        for (int y = 0; y <= 480; y += chipH) {
-            DrawImage(x - offset, y + offset - chipH, scene.groundImage, 1);
+    for (int x = 0; x <= kit::kScreenWidth; x += chipW) {
+        for (int y = 0; y <= kit::kScreenHeight; y += chipH) {
+            kit::DrawImage(x - offset, y + offset - chipH, scene.groundImage, 1);
         }
     }
 }
@@ -75,10 +75,10 @@ void DrawHpCover(BattleScene& scene) {
                                      : 1.0f;
     cover.scale = static_cast<float>((1.0 - static_cast<double>(r)) *
                                      (static_cast<double>(scene.hpGaugeBack.scale) * 141));
-    SetBlendMode(1, cover.alpha);
-    DrawBox(cover.x, cover.y, cover.x + static_cast<int>(cover.scale), cover.y + 35,
-            MakeColor(0, 0, 0), 1);
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(1, cover.alpha);
+    kit::DrawBox(cover.x, cover.y, cover.x + static_cast<int>(cover.scale), cover.y + 35,
+            kit::MakeColor(0, 0, 0), 1);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawSpeedNeedle(const BattleScene& scene) {
@@ -91,48 +91,48 @@ void DrawSpeedNeedle(const BattleScene& scene) {
     const int tx = needle.x - static_cast<int>(std::cos(theta) * length);
     const int ty = needle.y - static_cast<int>(std::sin(theta) * length);
     if (!needle.visible) return;
-    const unsigned int colour = MakeColor(needle.red, needle.green, needle.blue);
-    SetBlendMode(1, needle.alpha);
-    DrawLine(needle.x, needle.y, tx, ty, colour, 1);
-    DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour, 1);
-    SetBlendMode(0, 0);
+    const unsigned int colour = kit::MakeColor(needle.red, needle.green, needle.blue);
+    kit::SetBlendMode(1, needle.alpha);
+    kit::DrawLine(needle.x, needle.y, tx, ty, colour, 1);
+    kit::DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour, 1);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawCursor(const BattleScene& scene) {
     if (!scene.cursorVisible) return;
-    SetBlendMode(1, scene.cursors[0].alpha);
+    kit::SetBlendMode(1, scene.cursors[0].alpha);
     for (int i = 0; i < 2; ++i) {
         const Sprite& cursor = scene.cursors[i];
-        SetDrawBrightness(cursor.red, cursor.green, cursor.blue);
-        DrawImageRotated(scene.aimX, scene.aimY, cursor.scale,
+        kit::SetDrawBrightness(cursor.red, cursor.green, cursor.blue);
+        kit::DrawImageRotated(scene.aimX, scene.aimY, cursor.scale,
                          scene.cursorAngles[i] * std::numbers::pi / 180, cursor.image, 1, 0);
-        SetDrawBrightness(255, 255, 255);
+        kit::SetDrawBrightness(255, 255, 255);
     }
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawEffects(const EffectList& effects) {
-    const unsigned int white = MakeColor(255, 255, 255);
+    const unsigned int white = kit::MakeColor(255, 255, 255);
     for (const auto& effect : effects) {
         if (!effect->visible) continue;
-        SetBlendMode(1, effect->alpha);
-        DrawCircle(effect->x, effect->y, effect->radius, white, 1);
-        SetBlendMode(0, 0);
+        kit::SetBlendMode(1, effect->alpha);
+        kit::DrawCircle(effect->x, effect->y, effect->radius, white, 1);
+        kit::SetBlendMode(0, 0);
     }
 }
 
 void DrawStartBand(const Sprite& band) {
     if (!band.visible) return;
     const int h = static_cast<int>(band.scale);  // the scale holds the half height
-    SetBlendMode(1, band.alpha);
-    DrawBox(0, band.y + h, 640, band.y - h, MakeColor(0, 0, 0), 1);
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(1, band.alpha);
+    kit::DrawBox(0, band.y + h, kit::kScreenWidth, band.y - h, kit::MakeColor(0, 0, 0), 1);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawFullScreen(int alpha, unsigned int colour) {
-    SetBlendMode(1, alpha);
-    DrawBox(0, 0, 640, 480, colour, 1);
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(1, alpha);
+    kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, 1);
+    kit::SetBlendMode(0, 0);
 }
 
 }  // namespace
@@ -171,8 +171,8 @@ Shake ComputeShake(const BattleScene& scene) {
     const int rangeX = static_cast<int>(static_cast<float>(static_cast<double>(b) * k));
     const int rangeY = static_cast<int>(static_cast<float>(k));
     Shake shake;
-    shake.x = RandomUpTo(rangeX) - rangeX / 2;
-    shake.y = RandomUpTo(rangeY) - rangeY / 2;
+    shake.x = kit::RandomUpTo(rangeX) - rangeX / 2;
+    shake.y = kit::RandomUpTo(rangeY) - rangeY / 2;
     return shake;
 }
 
@@ -202,11 +202,11 @@ void DrawBattleScene(BattleScene& scene) {
 
     DrawStartBand(scene.startBand);
     DrawSprite(scene.goAheadLogo, Pictures::kGoAheadLogo.width, Pictures::kGoAheadLogo.height);
-    if (scene.flashAlpha > 0) DrawFullScreen(scene.flashAlpha, MakeColor(255, 255, 255));
+    if (scene.flashAlpha > 0) DrawFullScreen(scene.flashAlpha, kit::MakeColor(255, 255, 255));
     DrawSprite(scene.frameTop, Pictures::kFrame.width, Pictures::kFrame.height);
     DrawSprite(scene.frameBottom, Pictures::kFrame.width, Pictures::kFrame.height);
     DrawSprite(scene.gameOverLogo, Pictures::kGameOverLogo.width, Pictures::kGameOverLogo.height);
     DrawDigitCounter(scene.resultDigit, scene.resultSign, scene.numberTiles, scene.distance, 32);
     DrawSprite(scene.newRecordMark, Pictures::kNewRecord.width, Pictures::kNewRecord.height);
-    DrawFullScreen(scene.fadeAlpha, MakeColor(0, 0, 0));
+    DrawFullScreen(scene.fadeAlpha, kit::MakeColor(0, 0, 0));
 }

@@ -51,7 +51,7 @@ struct PadGame {
 // The stick tilted along one axis toward the goal: fully while far, one pixel a frame near it.
 void Steer(SDL_Joystick* joystick, int goalX, int goalY) {
     int x = 0, y = 0;
-    GetMousePosition(&x, &y);
+    kit::GetMousePosition(&x, &y);
     const int dx = goalX - x, dy = goalY - y;
     const bool across = std::abs(dx) >= std::abs(dy);
     const int left = across ? dx : dy;
@@ -100,11 +100,11 @@ protected:
         // The dummy driver's window never has the keyboard focus, without which SDL drops pad input.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         LinkGameFiles(work.path());
-        UseWindowKit();
+        kit::UseWindowKit();
     }
     void TearDown() override {
-        PlatformEnd();
-        UseWindowKit();
+        kit::PlatformEnd();
+        kit::UseWindowKit();
         unsetenv("STONESTOMP_RECORD");
     }
     TempWorkDir work;
@@ -164,25 +164,25 @@ TEST_F(GamePads, AWholeGameWithOnlyAPadReplaysToTheSameScore) {
 }
 
 TEST_F(GamePads, APadPulledOutWhileChargingHoldsNothing) {
-    ASSERT_EQ(PlatformInit(), 0) << PlatformError();
+    ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
     VirtualPad pad = PlugInPad();  // plugged in while the game runs
     ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
-    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(kit::PumpMessages(), 0);
     SDL_JoystickSetVirtualAxis(pad.joystick, kRightTrigger, kTriggerDown);
     SDL_JoystickSetVirtualButton(pad.joystick, kX, 1);
-    SnapshotInput();
-    EXPECT_EQ(GetMouseButtons(), 6);
+    kit::SnapshotInput();
+    EXPECT_EQ(kit::GetMouseButtons(), 6);
     SDL_JoystickSetVirtualButton(pad.joystick, kLeftShoulder, 1);
-    SnapshotInput();
-    EXPECT_EQ(GetMouseButtons(), 7);
+    kit::SnapshotInput();
+    EXPECT_EQ(kit::GetMouseButtons(), 7);
 
     SDL_JoystickClose(pad.joystick);
     ASSERT_EQ(SDL_JoystickDetachVirtual(pad.index), 0);
-    SnapshotInput();  // before the window's messages said so
-    EXPECT_EQ(GetMouseButtons(), 0);
-    EXPECT_EQ(PumpMessages(), 0);
-    SnapshotInput();
-    EXPECT_EQ(GetMouseButtons(), 0);
+    kit::SnapshotInput();  // before the window's messages said so
+    EXPECT_EQ(kit::GetMouseButtons(), 0);
+    EXPECT_EQ(kit::PumpMessages(), 0);
+    kit::SnapshotInput();
+    EXPECT_EQ(kit::GetMouseButtons(), 0);
 }
 }  // namespace
 
@@ -204,10 +204,10 @@ TEST_F(GamePads, MappingsComeFromTheDataFolderAndTheEnvironment) {
         << "03000000bbbb00000000000000000000,Other Pad,a:b0,platform:Nowhere,\n"
         << "not a mapping at all\n";
     setenv("SDL_GAMECONTROLLERCONFIG", "03000000cccc00000000000000000000,Env Pad,a:b0,b:b1,leftx:a0,lefty:a1,", 1);
-    ASSERT_EQ(PlatformInit(), 0) << PlatformError();
+    ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
     EXPECT_TRUE(Mapped("03000000aaaa00000000000000000000"));
     EXPECT_FALSE(Mapped("03000000bbbb00000000000000000000"));
     EXPECT_TRUE(Mapped("03000000cccc00000000000000000000"));
-    PlatformEnd();
+    kit::PlatformEnd();
     unsetenv("SDL_GAMECONTROLLERCONFIG");
 }

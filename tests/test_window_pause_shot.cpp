@@ -77,22 +77,22 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        UseWindowKit();
-        SetDisplayChoice(1, 0);
+        kit::UseWindowKit();
+        kit::SetDisplayChoice(1, 0);
     }
     void TearDown() override {
-        PlatformEnd();
-        SetBackgroundPause(1);
-        SetDisplayChoice(0, -1);
-        UseWindowKit();
+        kit::PlatformEnd();
+        kit::SetBackgroundPause(1);
+        kit::SetDisplayChoice(0, -1);
+        kit::UseWindowKit();
     }
     // A red picture with a white pixel at its top left, shown, and the back buffer cleared as
     // the frame step does.
     void ShowRedPicture() {
-        DrawBox(0, 0, 640, 480, MakeColor(200, 0, 0), 1);
-        DrawBox(0, 0, 1, 1, MakeColor(255, 255, 255), 1);
-        PresentFrame();
-        ClearScreen();
+        kit::DrawBox(0, 0, 640, 480, kit::MakeColor(200, 0, 0), 1);
+        kit::DrawBox(0, 0, 1, 1, kit::MakeColor(255, 255, 255), 1);
+        kit::PresentFrame();
+        kit::ClearScreen();
     }
     TempWorkDir work;
 };
@@ -107,11 +107,11 @@ bool WaitsWhileAway(Uint8 away, Uint8 back, std::atomic<int>* pausedChannels = n
         sent = true;
         Push(back);
     });
-    const int result = PumpMessages();
+    const int result = kit::PumpMessages();
     const bool waited = sent;
     helper.join();
     EXPECT_EQ(result, 0);
-    while (PumpMessages() == 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    while (kit::PumpMessages() == 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     }
     return waited;
 }
@@ -132,22 +132,22 @@ TEST_F(WindowHost, BehindAnotherWindowOrMinimisedNoPassRunsUnlessAskedToRunOn) {
         {"a watched recording runs on", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, 1, true, false},
     };
     for (const Case& c : cases) {
-        SetBackgroundPause(c.pause);
-        if (c.watch) UseWindowKitWithScriptedInput();
-        else UseWindowKit();
-        ASSERT_EQ(PlatformInit(), 0) << PlatformError();
+        kit::SetBackgroundPause(c.pause);
+        if (c.watch) kit::UseWindowKitWithScriptedInput();
+        else kit::UseWindowKit();
+        ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
         EXPECT_EQ(WaitsWhileAway(c.away, c.back), c.waits) << c.name;
-        PlatformEnd();
+        kit::PlatformEnd();
     }
 }
 
 // The paused window shows the last picture at half brightness with the word over it; the game's
 // back buffer keeps what the game left there, the sound waits and goes on afterwards.
 TEST_F(WindowHost, ThePausedPictureIsTheHostsAndTheSoundWaits) {
-    ASSERT_EQ(PlatformInit(), 0) << PlatformError();
+    ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
     TempFolder folder;
     WriteWav(folder.File("long.wav"), 3000);
-    PlaySound(LoadSound(folder.File("long.wav").c_str(), 3, -1), 1, 1);
+    kit::PlaySound(kit::LoadSound(folder.File("long.wav").c_str(), 3, -1), 1, 1);
     ASSERT_EQ(Mix_Playing(-1), 1);
     ShowRedPicture();
     EXPECT_EQ(WindowPixel(5, 5), 0xC80000u);
@@ -161,16 +161,16 @@ TEST_F(WindowHost, ThePausedPictureIsTheHostsAndTheSoundWaits) {
     int white = 0;
     for (int x = 200; x < 440; ++x) white += WindowPixel(x, 240) == 0xFFFFFFu;
     EXPECT_GT(white, 20) << "the word Paused across the middle";
-    EXPECT_EQ(ScriptPixel(5, 5) & 0xFFFFFFu, 0u) << "the game's picture is left alone";
+    EXPECT_EQ(kit::ScriptPixel(5, 5) & 0xFFFFFFu, 0u) << "the game's picture is left alone";
 }
 
 TEST_F(WindowHost, F12WritesThePictureShownAndAFolderThatCannotBeWrittenIsSaid) {
-    ASSERT_EQ(PlatformInit(), 0) << PlatformError();
+    ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
     ShowRedPicture();
     for (int shot = 0; shot < 2; ++shot) {
         testing::internal::CaptureStderr();
         PressKey(SDLK_F12);
-        EXPECT_EQ(PumpMessages(), 0);
+        EXPECT_EQ(kit::PumpMessages(), 0);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("screenshot saved to"), std::string::npos);
     }
     const std::vector<fs::path> files = Screenshots();
@@ -190,7 +190,7 @@ TEST_F(WindowHost, F12WritesThePictureShownAndAFolderThatCannotBeWrittenIsSaid) 
     WriteText("Screenshots", "a file where the folder would be");
     testing::internal::CaptureStderr();
     PressKey(SDLK_F12);
-    EXPECT_EQ(PumpMessages(), 0) << "the game plays on";
+    EXPECT_EQ(kit::PumpMessages(), 0) << "the game plays on";
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("could not be written to Screenshots"), std::string::npos) << said;
     EXPECT_EQ(ReadText("Screenshots"), "a file where the folder would be");
