@@ -85,6 +85,11 @@ const OptionRule kRules[] = {
          o.fullscreen = 1;
          return std::string();
      }},
+    {"--no-pause", nullptr, nullptr, "keep playing while the window is behind another one or minimised",
+     [](Options& o, const std::string&) {
+         o.noPause = true;
+         return std::string();
+     }},
 };
 
 const OptionRule* FindRule(const std::string& name) {

@@ -17,6 +17,7 @@ struct Options {
     std::vector<KeyBinding> bindings;  // --bind, each one kept, in order
     int scale = 0;         // --scale N: the window N times 640x480; 0 the largest that fits the desktop
     int fullscreen = -1;   // --fullscreen 1, --window 0; -1 the game's own (a window)
+    bool noPause = false;  // --no-pause: run on while the window is behind another or minimised
 };
 
 struct ParsedOptions {

@@ -23,13 +23,25 @@ const char kControls[] =
     "  right click         manual: close it\n"
     "  Escape              quit at once, as does the window's close box\n"
     "  F11, Alt+Enter      full screen and back to the window\n"
+    "  F12                 save the picture as a PNG in Screenshots/ beside Data/\n"
+    "  (behind another window or minimised the game pauses; --no-pause keeps it running)\n"
     "\n"
     "Controls (keys, as Data/KeyConfig.dat binds them; these are the defaults):\n"
     "  arrow keys          move the pointer (faster while held)\n"
     "  Z                   left button (rear arm)\n"
     "  X                   right button (front arm)\n"
     "  Left Shift          middle button (dash)\n"
-    "  M                   mute or unmute all sound and music (unless M is bound to play)\n";
+    "  M                   mute or unmute all sound and music (unless M is bound to play)\n"
+    "\n"
+    "Controls (gamepad; SDL's mappings, Data/gamecontrollerdb.txt, SDL_GAMECONTROLLERCONFIG):\n"
+    "  left stick, D-pad   move the pointer (the stick: faster the further it is tilted)\n"
+    "  right trigger or    front arm (right button): hold to charge, release to punch\n"
+    "    right shoulder\n"
+    "  left trigger or     rear arm (left button)\n"
+    "    left shoulder\n"
+    "  A                   left button (title: click)\n"
+    "  B                   right button (manual: close it)\n"
+    "  X                   dash (middle button)\n";
 
 const char kBindings[] =
     "Keys for --bind ACTION=KEY (KEY by name, or by its code as Data/KeyConfig.dat stores it):\n";
@@ -139,5 +151,6 @@ int StartGame(int argc, char** argv) {
     }
     SetAssetFolder(plan.assetFolder);
     kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
+    kit::SetBackgroundPause(decision.options.noPause ? 0 : 1);
     return RunGame();
 }

@@ -126,6 +126,8 @@ TEST(GameStart, LaterOptionsReplaceEarlierOnes) {
     // The value after --data-dir is taken as it stands, even when it looks like an option.
     EXPECT_EQ(ParseOptions({"--data-dir", "--help"}).options.dataDir, "--help");
     EXPECT_FALSE(ParseOptions({"--data-dir", "--help"}).options.help);
+    EXPECT_TRUE(ParseOptions({"--no-pause"}).options.noPause);
+    EXPECT_FALSE(ParseOptions({"--window"}).options.noPause);
 
     // No window options: the fitted scale and the game's own window; the last mode given wins.
     EXPECT_EQ(ParseOptions({}).options.scale, 0);
@@ -140,7 +142,9 @@ TEST(GameStart, HelpListsEveryOptionAndKeyAndTheFolders) {
     const StartDecision d = DecideStart({"--help"}, Installed());
     for (const char* word : {"--help", "--version", "--data-dir DIR", "--scale N", "--window", "--fullscreen", "F11",
                              "Alt+Enter", "right button", "left button",
-                             "middle button", "Escape", "STONESTOMP_RECORD", "XDG_DATA_HOME"}) {
+                             "middle button", "Escape", "STONESTOMP_RECORD", "XDG_DATA_HOME", "--no-pause", "F12",
+                             "left stick", "right trigger", "left shoulder", "Data/gamecontrollerdb.txt",
+                             "SDL_GAMECONTROLLERCONFIG"}) {
         EXPECT_NE(d.out.find(word), std::string::npos) << word;
     }
     EXPECT_NE(d.out.find("mode                installed"), std::string::npos) << d.out;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 # dpkg-dev and file: cpack -G DEB finds the runtime packages the game needs with them.
-# libstb-dev: the replay tool writes PNG pictures (the store screenshots) with it.
+# libstb-dev: the replay tool writes PNG pictures (the store screenshots) with it, and F12 in the game.
 # libcpp-httplib-dev, libsqlite3-dev, libpq-dev, libssl-dev, nlohmann-json3-dev: the board service (Linux only).
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file libstb-dev
           libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev)

@@ -27,6 +27,7 @@ struct WindowSettings {
     bool windowed = true;  // false: full screen, the back buffer scaled up to it
     int chosenScale = 0;   // the player's whole scale; 0: the largest that fits the desktop
     int chosenFullscreen = -1;  // the player's 1 full screen, 0 a window; -1: as `windowed` says
+    bool pauseInBackground = true;  // no pass runs while the window is behind another or minimised
 };
 
 struct Host {
@@ -43,7 +44,8 @@ struct Host {
     void (*readInput)(InputSnapshot& input);
     // SetMousePosition, after the snapshot took the confined position: the pointer moves there.
     void (*warpPointer)(int x, int y);
-    // PumpMessages (FrameStep, last): 0, or -1 once the window is closed.
+    // PumpMessages (FrameStep, last): 0, or -1 once the window is closed. A host that pauses in
+    // the background returns only once the game is in front again (or closed).
     int (*pumpMessages)();
     // PresentFrame (FrameStep, after the snapshot): shows the finished back buffer, all of it
     // drawn (SDL_RenderFlush done).

@@ -29,7 +29,10 @@ void BoundKeysDown(const Uint8* keyboard, bool down[kPadKeys]) {
 }
 
 bool MergePlayKeys(InputSnapshot& input, const InputSnapshot& previous, const bool down[kPadKeys]) {
-    const PadStep step = StepKeyPad(pad, down);
+    return MergePadStep(input, previous, StepKeyPad(pad, down));
+}
+
+bool MergePadStep(InputSnapshot& input, const InputSnapshot& previous, const PadStep& step) {
     input.buttons |= step.buttons;
     if (!step.moved) return false;
     // Keys never take the pointer off the picture, where a warp could not follow it.

@@ -16,5 +16,8 @@ void BoundKeysDown(const Uint8* keyboard, bool down[kPadKeys]);
 // the previous pass's position by the pad's step, kept on the picture. True when the keys moved
 // the pointer: the host then puts its own pointer there, so mouse and keys never pull apart.
 bool MergePlayKeys(InputSnapshot& input, const InputSnapshot& previous, const bool down[kPadKeys]);
+// The same for a step of any pad (keys or gamepads): its buttons join, its move starts from
+// `from`'s position. True when it moved the pointer.
+bool MergePadStep(InputSnapshot& input, const InputSnapshot& from, const PadStep& step);
 // A key pressed (not a repeat): M mutes or unmutes the sound, unless M is bound for play.
 void NoteKeyPress(SDL_Scancode key);

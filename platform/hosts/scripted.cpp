@@ -45,7 +45,12 @@ int ScriptPumpMessages() { return closed ? -1 : 0; }
 void NoPresent([[maybe_unused]] const SDL_Surface* backBuffer) {}
 
 // The watch host: the window's (the page's) start, clock, messages and presenting, the script's input.
-int StartWatch(const WindowSettings& settings) { return kShownHost->start(settings); }
+// A recorded game plays on behind other windows, as a film would.
+int StartWatch(const WindowSettings& settings) {
+    WindowSettings watching = settings;
+    watching.pauseInBackground = false;
+    return kShownHost->start(watching);
+}
 void StopWatch() { kShownHost->stop(); }
 int WatchMillis() { return kShownHost->millis(); }
 void WatchSleep(int millis) { kShownHost->sleep(millis); }

@@ -1,11 +1,14 @@
 // The browser host: the page's canvas shows the kit's back buffer, copied at each present; pacing
-// by sleeps that yield to the page (Asyncify); the pointer and buttons followed by the page itself.
+// by sleeps that yield to the page (Asyncify); the pointer and buttons followed by the page itself,
+// the gamepads read through the page's Gamepad API; a pause while the page is hidden; F12 downloads
+// the picture.
 #include <emscripten.h>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include "platform/hosts/key_codes.h"
 #include "platform/kit/internal.h"
+#include "platform/hosts/pad_stick.h"
 #include "platform/hosts/play_keys.h"
 
 namespace {
@@ -17,6 +20,9 @@ double nextDue = 0.0;      // when the next present may end its wait (page clock
 double workStart = 0.0;    // when the pass after the previous present began
 double sleptSince = 0.0;   // milliseconds slept since workStart (not the game's own work)
 bool shownFirst = false;
+bool pauseInBackground = true;
+constexpr int kMostPads = 4;  // the Gamepad API's usual slots
+KeyPad padDpads[kMostPads];   // each pad's D-pad speed-up
 
 // The page's state of the pointer and buttons, kept by listeners on the whole document: a
 // press counts only on the canvas, a release anywhere; positions are canvas pixels, unclamped.
@@ -24,7 +30,7 @@ bool shownFirst = false;
 // scrolling) keep working, apart from the play keys the game has asked about.
 // `moved`: the pointer moved since the pass read it, so that pass's warp must not undo the move.
 EM_JS(void, web_install_input, (), {
-    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0, moved: false, keys: {}, claimed: {}, mutes: 0 };
+    var input = Module.stonestompInput = { x: 0, y: 0, buttons: 0, moved: false, keys: {}, claimed: {}, mutes: 0, shots: 0 };
     var claim = function(e) {
         if (input.claimed[e.code] && !e.ctrlKey && !e.metaKey && !e.altKey) e.preventDefault();
     };
@@ -45,6 +51,10 @@ EM_JS(void, web_install_input, (), {
         [canvas, 'contextmenu', function(e) { e.preventDefault(); }],
         [document, 'keydown', function(e) {
             if (e.code === 'KeyM' && !e.repeat) input.mutes++;
+            if (e.code === 'F12') {
+                if (!e.repeat) input.shots++;
+                e.preventDefault();
+            }
             input.keys[e.code] = true;
             claim(e);
         }],
@@ -74,6 +84,64 @@ EM_JS(int, web_take_mute_presses, (), {
     if (input) input.mutes = 0;
     return presses;
 });
+EM_JS(int, web_take_shots, (), {
+    var input = Module.stonestompInput, shots = input ? input.shots : 0;
+    if (input) input.shots = 0;
+    return shots;
+});
+
+// The picture on the canvas (the back buffer's pixels as they are) as a PNG download named by the
+// date and time.
+EM_JS(void, web_download_picture, (), {
+    var canvas = Module.canvas;
+    if (!canvas || !canvas.toBlob) return;
+    var pad = function(n) { return String(n).padStart(2, "0"); };
+    var d = new Date();
+    var name = 'StoneStomp-' + d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()) + '_' +
+               pad(d.getHours()) + '-' + pad(d.getMinutes()) + '-' + pad(d.getSeconds()) + '.png';
+    canvas.toBlob(function(blob) {
+        if (!blob) return;
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+    }, 'image/png');
+});
+
+// Pad `index` of the page's Gamepad API in SDL's ranges, into 13 ints: stick x and y, left and
+// right trigger, then D-pad up, right, down, left, A, B, X, left and right shoulder. 0 when there is
+// no pad there or it is not in the standard layout.
+EM_JS(int, web_read_pad, (int index, int* out), {
+    var pads = typeof navigator !== 'undefined' && navigator.getGamepads ? navigator.getGamepads() : null;
+    var pad = pads && pads[index];
+    if (!pad || !pad.connected || pad.mapping !== 'standard') return 0;
+    var axis = function(i) { var v = pad.axes[i] || 0; return Math.round(Math.max(-1, Math.min(1, v)) * 32767); };
+    var value = function(i) { var b = pad.buttons[i]; return b ? Math.round(Math.max(0, Math.min(1, b.value)) * 32767) : 0; };
+    var held = function(i) { var b = pad.buttons[i]; return b && b.pressed ? 1 : 0; };
+    var values = [axis(0), axis(1), value(6), value(7), held(12), held(15), held(13), held(14),
+                  held(0), held(1), held(2), held(4), held(5)];
+    for (var i = 0; i < values.length; i++) HEAP32[(out >> 2) + i] = values[i];
+    return 1;
+});
+
+// Dims the canvas and writes Paused over it, while the page is hidden; the next present draws the
+// game's picture again.
+EM_JS(void, web_show_paused, (), {
+    var screen = Module.stonestompScreen;
+    if (!screen) return;
+    var c = screen.context, w = screen.image.width, h = screen.image.height;
+    c.fillStyle = 'rgba(0, 0, 0, 0.5)';
+    c.fillRect(0, 0, w, h);
+    c.fillStyle = '#ffffff';
+    c.font = 'bold 48px sans-serif';
+    c.textAlign = 'center';
+    c.textBaseline = 'middle';
+    c.fillText('Paused', w / 2, h / 2);
+});
+
 EM_JS(void, web_input_place, (int x, int y), {
     var input = Module.stonestompInput;
     if (input && !input.moved) { input.x = x; input.y = y; }
@@ -121,7 +189,8 @@ EM_JS(void, web_note_frame, (double work, double at, int first), {
     if (s.presents.length > 20000) { s.presents.splice(0, 10000); s.work.splice(0, 10000); }
 });
 
-int StartWeb([[maybe_unused]] const WindowSettings& settings) {
+int StartWeb(const WindowSettings& settings) {
+    pauseInBackground = settings.pauseInBackground;
     // No SDL window: the page owns the canvas and its input; SDL only plays sound here.
     if (SDL_Init(0) != 0) {
         SetPlatformError(std::string("SDL could not start: ") + SDL_GetError());
@@ -134,6 +203,7 @@ int StartWeb([[maybe_unused]] const WindowSettings& settings) {
     }
     web_install_input();
     OpenAudio();
+    for (KeyPad& dpad : padDpads) dpad = KeyPad{};
     nextDue = 0.0;
     workStart = 0.0;
     sleptSince = 0.0;
@@ -156,6 +226,34 @@ void WebSleep(int millis) {
     sleptSince += emscripten_get_now() - before;
 }
 
+// Every pad of the page together (moves added up to the top speed, buttons joined).
+PadStep ReadWebPads() {
+    PadStep all;
+    for (int i = 0; i < kMostPads; ++i) {
+        int v[13] = {};
+        if (web_read_pad(i, v) == 0) {
+            padDpads[i] = KeyPad{};
+            continue;
+        }
+        PadReading r;
+        r.stickX = v[0];
+        r.stickY = v[1];
+        r.leftTrigger = v[2];
+        r.rightTrigger = v[3];
+        r.up = v[4] != 0;
+        r.right = v[5] != 0;
+        r.down = v[6] != 0;
+        r.left = v[7] != 0;
+        r.a = v[8] != 0;
+        r.b = v[9] != 0;
+        r.x = v[10] != 0;
+        r.leftShoulder = v[11] != 0;
+        r.rightShoulder = v[12] != 0;
+        AddPadStep(all, StepPadReading(padDpads[i], r));
+    }
+    return all;
+}
+
 // Escape would end the game and leave a frozen canvas: in a page it does nothing. A pointer the
 // keys move is the page's pointer until the mouse moves (a page cannot move the real one).
 void ReadWebInput(InputSnapshot& input) {
@@ -168,7 +266,9 @@ void ReadWebInput(InputSnapshot& input) {
     bool keys[kPadKeys];
     for (int i = 0; i < kPadKeys; ++i)
         keys[i] = BoundKeyCode(i) != 0 && web_key_down(PageCodeOfKeyCode(BoundKeyCode(i))) != 0;
-    if (MergePlayKeys(input, previous, keys)) web_input_place(input.x, input.y);
+    const bool keysMoved = MergePlayKeys(input, previous, keys);
+    const bool padsMoved = MergePadStep(input, keysMoved ? input : previous, ReadWebPads());
+    if (keysMoved || padsMoved) web_input_place(input.x, input.y);
     for (int presses = web_take_mute_presses(); presses > 0; --presses) NoteKeyPress(SDL_SCANCODE_M);
 }
 
@@ -176,13 +276,19 @@ void ReadWebInput(InputSnapshot& input) {
 // the pass sleeps in its present, and a move made meanwhile is newer than the pass's clamping.
 void WarpWebPointer(int x, int y) { web_input_place(x, y); }
 
-// The page's own close is the only end; while the page is hidden the game waits until it is shown.
+// The page's own close is the only end; while the page is hidden the game waits until it is shown,
+// its sound paused and the canvas dimmed (unless --no-pause's setting says to run on). F12's
+// pictures are downloaded.
 int PumpWebMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
-    if (web_page_hidden() == 0) return 0;
+    if (web_take_shots() > 0) web_download_picture();
+    if (web_page_hidden() == 0 || !pauseInBackground) return 0;
+    PauseAudio(true);
+    web_show_paused();
     while (web_page_hidden() != 0) emscripten_sleep(100);
+    PauseAudio(false);
     nextDue = 0.0;  // no burst of catching up after the pause
     return 0;
 }

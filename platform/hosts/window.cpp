@@ -1,12 +1,17 @@
-// The desktop window host over SDL2: the window, its sound output, the real clock, the mouse and
-// Escape read once per pass, and the finished back buffer enlarged by whole pixels straight into
-// the window's own pixels, centred on black.
+// The desktop window host over SDL2: the window, its sound output, the real clock, the mouse,
+// gamepads and Escape read once per pass, and the finished back buffer enlarged by whole pixels
+// straight into the window's own pixels, centred on black; the pause in the background and F12.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include "platform/kit/kit.h"
 #include "platform/kit/internal.h"
+#include "platform/hosts/game_pads.h"
+#include "platform/hosts/paused_picture.h"
 #include "platform/hosts/picture_scale.h"
+#include "platform/hosts/screenshot.h"
 #include "platform/hosts/play_keys.h"
 #include "platform/system/precise_sleep.h"
 #include "platform/hosts/window_fit.h"
@@ -16,7 +21,13 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Surface* staging = nullptr;  // the enlarged picture, for a window whose pixels are not 32-bit RGB
 bool active = true;              // the window has the focus, or never had a focus event
+bool minimised = false;
+bool pauseInBackground = true;   // --no-pause and the watch mode run on behind other windows
 bool closed = false;
+bool shotWanted = false;         // F12 was pressed: the picture last shown goes to a file
+// The picture last shown, kept for F12 and the pause: the game clears its back buffer before the
+// window's messages are handled.
+std::vector<std::uint32_t> shown;
 // The window's pixels must be cleared to black before the next present (new size or surface).
 bool clearWindow = true;
 const SDL_Surface* lastSurface = nullptr;
@@ -75,7 +86,10 @@ void HandleEvent(const SDL_Event& event) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_CLOSE: closed = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: active = false; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: active = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: active = true; minimised = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; clearWindow = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED: clearWindow = true; break;
             default: break;
@@ -85,6 +99,9 @@ void HandleEvent(const SDL_Event& event) {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
         if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) ToggleFullscreen();
+        if (key == SDLK_F12) shotWanted = true;
+    } else {
+        NoteGamePadEvent(event);
     }
 }
 
@@ -132,7 +149,12 @@ int StartWindow(const WindowSettings& settings) {
     if (SDL_GetWindowSurface(window) == nullptr) return FailStart(std::string("no pixels for the window: ") + SDL_GetError());
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
     OpenAudio();
+    StartGamePads();
     active = true;
+    minimised = false;
+    pauseInBackground = settings.pauseInBackground;
+    shotWanted = false;
+    shown.clear();
     closed = false;
     clearWindow = true;
     pointerKnown = false;
@@ -141,6 +163,7 @@ int StartWindow(const WindowSettings& settings) {
 }
 
 void StopWindow() {
+    StopGamePads();
     CloseAudio();
     CloseWindow();
     SDL_Quit();
@@ -157,7 +180,8 @@ void WarpWindowPointer(int x, int y);
 // Once per pass: the buttons and Escape as SDL has them after pumping, the pointer from the X
 // server where it can be asked (SDL clamps its own to the window's edge), taken from window
 // pixels to game pixels through the scale and the border. SDL counts the middle button as 2 and
-// the right as 4; the game the other way round. The play keys join in (hosts/play_keys.h).
+// the right as 4; the game the other way round. The play keys and the gamepads join in
+// (hosts/play_keys.h, hosts/game_pads.h).
 void ReadWindowInput(InputSnapshot& input) {
     if (window == nullptr) return;
     const InputSnapshot previous = input;
@@ -186,7 +210,9 @@ void ReadWindowInput(InputSnapshot& input) {
     input.escape = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
     bool keys[kPadKeys];
     BoundKeysDown(SDL_GetKeyboardState(nullptr), keys);
-    if (MergePlayKeys(input, previous, keys)) WarpWindowPointer(input.x, input.y);
+    const bool keysMoved = MergePlayKeys(input, previous, keys);
+    const bool padsMoved = MergePadStep(input, keysMoved ? input : previous, ReadGamePads());
+    if (keysMoved || padsMoved) WarpWindowPointer(input.x, input.y);
 }
 
 void WarpWindowPointer(int x, int y) {
@@ -211,28 +237,13 @@ void WarpWindowPointer(int x, int y) {
     SDL_WarpMouseInWindow(window, wx, wy);
 }
 
-// Without a window there is nothing to run in, so it reports closed.
-int PumpWindowMessages() {
-    if (window == nullptr) return -1;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
-    // In the background the game stands still until it gets the focus back.
-    while (!active && !closed) {
-        if (!SDL_WaitEvent(&event)) break;
-        HandleEvent(event);
-    }
-    return closed ? -1 : 0;
-}
-
 bool PlainRgb(const SDL_Surface* surface) {
     return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The finished picture goes to the window once per refresh, enlarged by whole pixels: the back
-// buffer's ARGB words are the window's 32-bit RGB as they are (the top byte unused there).
-void PresentWindow(const SDL_Surface* backBuffer) {
-    if (window == nullptr) return;
-    WaitForRefresh();
+// A 640x480 picture into the window, enlarged by whole pixels: its ARGB words are the window's
+// 32-bit RGB as they are (the top byte unused there).
+void ShowPicture(const std::uint32_t* pixels, int pitch) {
     PictureFit fit;
     SDL_Surface* surface = WindowPixels(&fit);
     if (surface == nullptr) return;
@@ -250,13 +261,71 @@ void PresentWindow(const SDL_Surface* backBuffer) {
         target = staging;
     }
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    ScalePicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->w, backBuffer->h,
-                 backBuffer->pitch / 4, static_cast<std::uint32_t*>(target->pixels), target->w, target->h,
-                 target->pitch / 4, fit, clearWindow);
+    ScalePicture(pixels, kBackBufferWidth, kBackBufferHeight, pitch, static_cast<std::uint32_t*>(target->pixels),
+                 target->w, target->h, target->pitch / 4, fit, clearWindow);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     clearWindow = false;
     if (target == staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
     SDL_UpdateWindowSurface(window);
+}
+
+// The finished picture goes to the window once per refresh, and is kept.
+void PresentWindow(const SDL_Surface* backBuffer) {
+    if (window == nullptr || backBuffer->w != kBackBufferWidth || backBuffer->h != kBackBufferHeight) return;
+    WaitForRefresh();
+    const auto* pixels = static_cast<const std::uint32_t*>(backBuffer->pixels);
+    const int pitch = backBuffer->pitch / 4;
+    shown.resize(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight);
+    for (int y = 0; y < kBackBufferHeight; ++y) {
+        std::memcpy(shown.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
+                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), kBackBufferWidth * 4);
+    }
+    ShowPicture(pixels, pitch);
+}
+
+// The paused picture over the one last shown (black before the first).
+void ShowPaused() {
+    std::vector<std::uint32_t> paused = shown;
+    paused.resize(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0xFF000000u);
+    DrawPausedPicture(paused.data(), kBackBufferWidth, kBackBufferHeight, kBackBufferWidth);
+    clearWindow = true;
+    ShowPicture(paused.data(), kBackBufferWidth);
+}
+
+void TakeScreenshot() {
+    shotWanted = false;
+    if (shown.empty()) return;
+    std::fprintf(stderr, "%s\n", SaveScreenshot(shown.data(), kBackBufferWidth).c_str());
+}
+
+bool InBackground() { return !active || minimised; }
+
+// Behind another window or minimised: no pass runs and the sound waits, with the picture dimmed
+// under the word Paused, until the player comes back or closes the window.
+void WaitInBackground() {
+    PauseAudio(true);
+    ShowPaused();
+    SDL_Event event;
+    while (InBackground() && !closed) {
+        if (!SDL_WaitEvent(&event)) break;
+        HandleEvent(event);
+        if (shotWanted) TakeScreenshot();
+        if (clearWindow) ShowPaused();
+    }
+    PauseAudio(false);
+    // The refreshes start a new grid: the time away is no refresh missed.
+    lastPresent = 0;
+    clearWindow = true;
+}
+
+// Without a window there is nothing to run in, so it reports closed.
+int PumpWindowMessages() {
+    if (window == nullptr) return -1;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (shotWanted) TakeScreenshot();
+    if (pauseInBackground && InBackground() && !closed) WaitInBackground();
+    return closed ? -1 : 0;
 }
 
 }  // namespace

@@ -103,3 +103,5 @@ const std::string& CurrentMusicName();
 // sounds and music are still checked and named, but nothing plays.
 bool OpenAudio();
 void CloseAudio();
+// Pauses every sound and the music where they are (true), or lets them go on (false).
+void PauseAudio(bool paused);

@@ -33,6 +33,10 @@ void ChangeWindowMode(int windowed);
 // The player's choice from the command line, before PlatformInit: the window's whole scale
 // (0: the largest that fits the desktop) and full screen (1), a window (0) or as the game asks (-1).
 void SetDisplayChoice(int scale, int fullscreen);
+// Before PlatformInit: 1 (the default) pauses the game while its window is behind another one
+// or minimised (no pass runs, sound and music wait, the window shows the picture dimmed with the
+// word Paused); 0 lets it run on. The replay tool's watch mode never pauses.
+void SetBackgroundPause(int pause);
 // Creates the window, input, sound output and drawing surface. 0 on success, -1 on failure.
 int PlatformInit();
 // Images loaded afterwards treat pixels of exactly this colour as transparent.
@@ -86,7 +90,8 @@ int IsKeyDown(int scanCode);
 // that names no key binds nothing. The scripted host ignores them.
 void SetPlayKeys(const int* codes, int count);
 // Handles window messages. 0 normally, -1 once the window has been closed. While the window
-// is inactive it waits until it is active again or closed.
+// is inactive or minimised it waits until it is in front again or closed, unless
+// SetBackgroundPause(0) asked it to run on. F12 saves the picture last shown (Screenshots/).
 int PumpMessages();
 // Shows the finished back buffer (the window waits for its next refresh; the scripted host shows nothing).
 void PresentFrame();

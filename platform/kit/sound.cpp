@@ -61,6 +61,19 @@ bool OpenAudio() {
 }
 
 // Called by the window host's stop, after PlatformEnd freed the sounds.
+// Called by the window host while the game waits in the background: every channel and the
+// music stop where they are and go on from there.
+void PauseAudio(bool paused) {
+    if (!audioOpen) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void CloseAudio() {
     if (audioOpen) Mix_CloseAudio();
     audioOpen = false;

@@ -34,6 +34,9 @@ void kit::SetDisplayChoice(int scale, int fullscreen) {
     core.window.chosenFullscreen = fullscreen < 0 ? -1 : (fullscreen != 0 ? 1 : 0);
 }
 
+// Called by StartGame: 0 for --no-pause, which keeps the game running behind other windows.
+void kit::SetBackgroundPause(int pause) { core.window.pauseInBackground = pause != 0; }
+
 // Called by ApplyStartupSettings, and by every test after UseScriptedKit. A kit still running
 // from before is ended first, so tests can start one run after another. The input snapshot is
 // taken once here, so reads before the first FrameStep answer too.

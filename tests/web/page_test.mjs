@@ -268,6 +268,33 @@ try {
   await waitPasses(3);
   const toX = await page.evaluate(() => Module.stonestompInput.x);
   check(toX >= fromX + 20, `the right arrow key moved the pointer in the page (${fromX} to ${toX})`);
+  // A scripted gamepad in the standard layout, through the page's navigator.getGamepads: the
+  // stick moves the game's pointer and A clicks Start.
+  await page.evaluate(() => {
+    const pad = { connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.stonestompPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  const setPad = (change) => page.evaluate(change);
+  await moveTo(320, 240);
+  await waitPasses(3);
+  const padFrom = await page.evaluate(() => [Module.stonestompInput.x, Module.stonestompInput.y]);
+  await setPad(() => { stonestompPad.axes[0] = 1; stonestompPad.axes[1] = -0.5; });
+  await waitPasses(10);
+  await setPad(() => { stonestompPad.axes[0] = 0; stonestompPad.axes[1] = 0; });
+  await waitPasses(3);
+  const padTo = await page.evaluate(() => [Module.stonestompInput.x, Module.stonestompInput.y]);
+  check(padTo[0] >= padFrom[0] + 50 && padTo[1] < padFrom[1],
+        `the pad's stick moved the pointer right and up (${padFrom} to ${padTo})`);
+  await moveTo(120, 212);  // Start
+  await waitPasses(3);
+  await setPad(() => { stonestompPad.buttons[0] = { pressed: true, value: 1 }; });
+  await waitPasses(3);
+  await setPad(() => { stonestompPad.buttons[0] = { pressed: false, value: 0 }; });
+  await moveTo(320, 240);
+  await waitPasses(340);
+  compare('the battle started with A', await shot('battle-by-pad'), desktopShots(best), BATTLE_FRAME, BATTLE_STATIC);
 
   // Two tabs of one profile, both battles begun from a stored best of 0. The second tab goes to the
   // background (its game holds still); the first walks further before it dashes, so it plays the
