@@ -7,8 +7,8 @@
 // The most a picture may be enlarged: 8 times makes 5120x3840.
 inline constexpr int kMostShotScale = 8;
 
-// Whether this build can write PNG pictures (it needs stb_image_write.h when built).
-extern const bool kPngWriting;
+// Whether this build can write PNG pictures: kPngWriting, from the kit's writer.
+#include "platform/kit/png_picture.h"
 
 // Encodes width x height ARGB pixels (alpha ignored), each one repeated scale x scale times, as
 // an RGB PNG. The same pixels always give the same bytes. Empty when the sizes are wrong.
