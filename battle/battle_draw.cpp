@@ -20,11 +20,8 @@ void DrawGround(BattleScene& scene) {
     constexpr int chipH = Pictures::kGroundChip.height;
     scene.groundOffset = static_cast<int>((scene.distance % (chipW * 100u)) / 100u);
     const int offset = scene.groundOffset;
-    for (int x = 0; x <= 640; x += chipW) {
-        for (int y = 0; y <= 480; y += chipH) {
-            DrawImage(x - offset, y + offset - chipH, scene.groundImage, 1);
-        }
-    }
+    // Columns x = 0, chipW, ... 640 and rows y = 0, chipH, ... 480, shifted.
+    DrawImageTiled(-offset, offset - chipH, chipW, chipH, 640 / chipW + 1, 480 / chipH + 1, scene.groundImage, 1);
 }
 
 // The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.

@@ -71,9 +71,8 @@ void DrawTitleScene(TitleScene& scene) {
     if (scene.ground.visible) {
         SetBlendMode(1, scene.ground.alpha);
         constexpr Picture chip = Pictures::kGroundChip;
-        for (int x = 0; x < 640; x += chip.width) {
-            for (int y = 0; y < 480; y += chip.height) DrawImage(x, y, scene.ground.image, 1);
-        }
+        DrawImageTiled(0, 0, chip.width, chip.height, (640 + chip.width - 1) / chip.width,
+                       (480 + chip.height - 1) / chip.height, scene.ground.image, 1);
     }
     DrawFromCorner(scene.rut, Pictures::kRut);
     // Darkens only ground and rut.

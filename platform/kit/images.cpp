@@ -19,6 +19,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::unique_ptr<Uint32[]> argb;  // null when the kit draws no pixels
+    OpaqueRuns runs;                 // found once, with argb
     SDL_Texture* texture = nullptr;  // made on first need
 };
 
@@ -32,6 +33,26 @@ std::vector<Picture> pictures;
 std::vector<ImageRecord> images;  // handle firstHandle + i is images[i]
 int firstHandle = 1;
 
+// Each row's runs of opaque pixels, so that copies move them as blocks and skip keyed ones.
+void FindOpaqueRuns(Picture& picture) {
+    OpaqueRuns& runs = picture.runs;
+    runs.rowFirst.assign(static_cast<std::size_t>(picture.height) + 1, 0);
+    runs.spans.clear();
+    for (int y = 0; y < picture.height; ++y) {
+        const Uint32* row = picture.argb.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        for (int x = 0; x < picture.width;) {
+            if ((row[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < picture.width && (row[x] >> 24) != 0) ++x;
+            runs.spans.push_back({begin, x});
+        }
+        runs.rowFirst[static_cast<std::size_t>(y) + 1] = static_cast<int>(runs.spans.size());
+    }
+}
+
 // Every pixel opaque but those of the transparent colour, which get alpha 0.
 bool KeyPicture(Picture& picture) {
     Uint8 r = 0, g = 0, b = 0;
@@ -43,6 +64,7 @@ bool KeyPicture(Picture& picture) {
         const Uint32 rgb = argb[i] & 0x00FFFFFFU;
         argb[i] = rgb == key ? rgb : rgb | 0xFF000000U;
     }
+    FindOpaqueRuns(picture);
     return true;
 }
 
@@ -232,6 +254,13 @@ bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* sou
     *pitch = picture.width;
     *source = record->source;
     return true;
+}
+
+const OpaqueRuns* FindImageRuns(int image) {
+    const ImageRecord* record = FindRecord(image);
+    if (record == nullptr) return nullptr;
+    const Picture& picture = pictures[static_cast<std::size_t>(record->picture)];
+    return picture.argb == nullptr ? nullptr : &picture.runs;
 }
 
 int LiveImageCount() { return static_cast<int>(images.size()); }
