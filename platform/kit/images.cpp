@@ -33,26 +33,6 @@ std::vector<Picture> pictures;
 std::vector<ImageRecord> images;  // handle firstHandle + i is images[i]
 int firstHandle = 1;
 
-// Each row's runs of opaque pixels, so that copies move them as blocks and skip keyed ones.
-void FindOpaqueRuns(Picture& picture) {
-    OpaqueRuns& runs = picture.runs;
-    runs.rowFirst.assign(static_cast<std::size_t>(picture.height) + 1, 0);
-    runs.spans.clear();
-    for (int y = 0; y < picture.height; ++y) {
-        const Uint32* row = picture.argb.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
-        for (int x = 0; x < picture.width;) {
-            if ((row[x] >> 24) == 0) {
-                ++x;
-                continue;
-            }
-            const int begin = x;
-            while (x < picture.width && (row[x] >> 24) != 0) ++x;
-            runs.spans.push_back({begin, x});
-        }
-        runs.rowFirst[static_cast<std::size_t>(y) + 1] = static_cast<int>(runs.spans.size());
-    }
-}
-
 // Every pixel opaque but those of the transparent colour, which get alpha 0.
 bool KeyPicture(Picture& picture) {
     Uint8 r = 0, g = 0, b = 0;
@@ -64,7 +44,7 @@ bool KeyPicture(Picture& picture) {
         const Uint32 rgb = argb[i] & 0x00FFFFFFU;
         argb[i] = rgb == key ? rgb : rgb | 0xFF000000U;
     }
-    FindOpaqueRuns(picture);
+    FindOpaqueRuns(picture.argb.get(), picture.width, picture.height, picture.runs);
     return true;
 }
 
@@ -96,6 +76,24 @@ bool DeclaredSize(SDL_RWops* file, std::int64_t* width, std::int64_t* height) {
 }
 
 }  // namespace
+
+void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs) {
+    runs.rowFirst.assign(static_cast<std::size_t>(height) + 1, 0);
+    runs.spans.clear();
+    for (int y = 0; y < height; ++y) {
+        const Uint32* row = argb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width;) {
+            if ((row[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < width && (row[x] >> 24) != 0) ++x;
+            runs.spans.push_back({begin, x});
+        }
+        runs.rowFirst[static_cast<std::size_t>(y) + 1] = static_cast<int>(runs.spans.size());
+    }
+}
 
 // A damaged or hostile header never makes the loading allocate more than this allows.
 bool PictureSizeAllowed(SDL_RWops* file) {
@@ -299,6 +297,7 @@ int LoadImageTiles(const char* fileName, int count, int across, int down, int ti
 // Called by the main loop at every scene switch and at shutdown; every handle dies, and new
 // ones get numbers never given out before in this run.
 void FreeAllImages([[maybe_unused]] int unused) {
+    ForgetScaledCopies();
     for (Picture& picture : pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
     }

@@ -62,8 +62,11 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 struct DrawTint {
     Uint8 red, green, blue, opacity;
 };
-// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked.
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
+// and the scaled copies kept.
 void ResetSurfaceDrawing();
+// Called by FreeAllImages: the pictures scaled once and kept for later passes are dropped.
+void ForgetScaledCopies();
 // Called by FillShape for blended shapes only: the rectangles, already clipped to the back
 // buffer, blended with the shaded colour at opacity 0-255.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
@@ -99,6 +102,8 @@ struct OpaqueRuns {
     std::vector<int> rowFirst;
     std::vector<OpaqueSpan> spans;
 };
+// Finds the runs of a width x height ARGB picture (keyed pixels have alpha 0).
+void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs);
 // The runs of the picture an image handle's pixels are in; null when no pixels are kept.
 const OpaqueRuns* FindImageRuns(int image);
 int LiveImageCount();

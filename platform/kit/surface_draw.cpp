@@ -168,7 +168,52 @@ struct Copy {
     SDL_Rect source;
     long long x, y, w, h;    // the destination, w and h > 0
     const OpaqueRuns* runs;  // the picture's opaque runs, or null
+    int image;               // the handle, for keeping the picture scaled; -1 for none
 };
+
+// Pictures drawn scaled, kept at the size drawn: the title's layers and the mountains are drawn
+// at one size pass after pass, and copying their opaque runs costs far less than scaling each
+// pass. Dropped with the images.
+struct ScaledCopy {
+    int image;
+    int w, h;
+    std::vector<Uint32> pixels;
+    OpaqueRuns runs;
+};
+std::vector<ScaledCopy> scaledCopies;
+std::size_t scaledPixels = 0;
+// All the scaled copies together, and any one, stay within these (2 MB; one back buffer).
+constexpr std::size_t kMostScaledPixels = std::size_t{1} << 19;
+constexpr long long kMostScaledCopyPixels = static_cast<long long>(kBackBufferWidth) * kBackBufferHeight;
+
+// The image scaled to w x h as the copy scales it, kept; null when it would pass the limits.
+const ScaledCopy* FindScaledCopy(const Copy& copy) {
+    for (const ScaledCopy& kept : scaledCopies) {
+        if (kept.image == copy.image && kept.w == copy.w && kept.h == copy.h) return &kept;
+    }
+    const long long count = copy.w * copy.h;
+    if (copy.image < 0 || count > kMostScaledCopyPixels || scaledPixels + static_cast<std::size_t>(count) > kMostScaledPixels) {
+        return nullptr;
+    }
+    ScaledCopy kept{copy.image, static_cast<int>(copy.w), static_cast<int>(copy.h), {}, {}};
+    kept.pixels.resize(static_cast<std::size_t>(count));
+    const auto sourceIndex = [](long long i, long long sourceSize, long long size) {
+        const long long step = (sourceSize << 16) / size;
+        return static_cast<int>((step / 2 + i * step) >> 16);
+    };
+    std::vector<int> columns(static_cast<std::size_t>(kept.w));
+    for (int i = 0; i < kept.w; ++i) columns[static_cast<std::size_t>(i)] = copy.source.x + sourceIndex(i, copy.source.w, kept.w);
+    for (int j = 0; j < kept.h; ++j) {
+        const Uint32* in = copy.pixels + static_cast<std::size_t>(copy.source.y + sourceIndex(j, copy.source.h, kept.h)) *
+                                             static_cast<std::size_t>(copy.pitch);
+        Uint32* out = kept.pixels.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(kept.w);
+        for (int i = 0; i < kept.w; ++i) out[i] = in[columns[static_cast<std::size_t>(i)]];
+    }
+    FindOpaqueRuns(kept.pixels.data(), kept.w, kept.h, kept.runs);
+    scaledPixels += static_cast<std::size_t>(count);
+    scaledCopies.push_back(std::move(kept));
+    return &scaledCopies.back();
+}
 
 std::vector<int> columnScratch;
 std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
@@ -248,6 +293,14 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
     const bool pastAnEdge = copy.x < 0 || copy.y < 0 || copy.x + copy.w > canvas.width || copy.y + copy.h > canvas.height;
     const bool plain = tint.red == 255 && tint.green == 255 && tint.blue == 255 && tint.opacity == 255;
     const bool wholeCopy = canvas.alpha || (plain && (!scaled || pastAnEdge));
+    if (scaled && wholeCopy && copy.runs != nullptr) {
+        // The same pixels from the picture scaled once (a whole copy leaves keyed pixels be).
+        if (const ScaledCopy* kept = FindScaledCopy(copy)) {
+            return CopyDirect({kept->pixels.data(), kept->w, {0, 0, kept->w, kept->h}, copy.x, copy.y, copy.w, copy.h,
+                               &kept->runs, -1},
+                              tint);
+        }
+    }
     const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity, wholeCopy);
     const int width = static_cast<int>(right - left);
     if (scaled) {
@@ -348,6 +401,13 @@ void ResetSurfaceDrawing() {
     const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
     directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
     checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
+    ForgetScaledCopies();
+}
+
+void ForgetScaledCopies() {
+    scaledCopies.clear();
+    scaledCopies.shrink_to_fit();
+    scaledPixels = 0;
 }
 
 // Blends the rectangles (already clipped to the back buffer) with the shape colour as
@@ -377,7 +437,7 @@ bool ImageDirect(int image, long long x, long long y, long long w, long long h, 
         w = source.w;
         h = source.h;
     }
-    return CopyDirect({pixels, pitch, source, x, y, w, h, FindImageRuns(image)}, tint);
+    return CopyDirect({pixels, pitch, source, x, y, w, h, FindImageRuns(image), image}, tint);
 }
 
 bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int columns, int rows, DrawTint tint) {
