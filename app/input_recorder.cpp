@@ -50,7 +50,7 @@ bool OpenInputRecorder(InputRecorder& recorder, const char* path) {
 
 void RecordPassStart(InputRecorder& recorder) {
     if (recorder.file == nullptr) return;
-    GetMousePosition(&recorder.passX, &recorder.passY);
+    kit::GetMousePosition(&recorder.passX, &recorder.passY);
 }
 
 void RecordPassEnd(InputRecorder& recorder, const InputState& input, bool escape) {

@@ -6,6 +6,6 @@
 int main(int argc, char** argv) {
     const int status = StartGame(argc, argv);
     // A window that could not open is said where the player can see it (a message box on Windows).
-    if (status == 1 && PlatformError()[0] != '\0') ShowStartFailure(PlatformError());
+    if (status == 1 && kit::PlatformError()[0] != '\0') ShowStartFailure(kit::PlatformError());
     return status;
 }

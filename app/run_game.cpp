@@ -8,6 +8,7 @@
 #include "app/best_run.h"
 #include "app/input_recorder.h"
 #include "app/frame_step.h"
+#include "battle/battle_draw.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
 #include "platform/kit/kit.h"
@@ -56,14 +57,14 @@ int Buttons(const InputState& input) { return input.mouseLeft | input.mouseRight
 }  // namespace
 
 bool ApplyStartupSettings() {
-    SetWindowTitle("StoneStomp");
-    SetScreenMode(640, 480, 16, 60);
-    SetWindowScale(1.0, -1.0);
-    ChangeWindowMode(1);
-    const bool started = PlatformInit() == 0;
-    SetTransparentColor(128, 128, 255);
-    SetDrawTarget(-2);
-    SeedRandom(0);
+    kit::SetWindowTitle("StoneStomp");
+    kit::SetScreenMode(kit::kScreenWidth, kit::kScreenHeight, 16, 60);
+    kit::SetWindowScale(1.0, -1.0);
+    kit::ChangeWindowMode(1);
+    const bool started = kit::PlatformInit() == 0;
+    kit::SetTransparentColor(128, 128, 255);
+    kit::SetDrawTarget(-2);
+    kit::SeedRandom(0);
     return started;
 }
 
@@ -73,20 +74,20 @@ int RunGame(const RunHooks& hooks) {
     auto input = std::make_unique<InputState>();
     if (!ApplyStartupSettings()) {
         // Without a window there is nothing to play: say why instead of looping blind.
-        std::fprintf(stderr, "stonestomp: cannot start: %s\n", PlatformError());
-        PlatformEnd();
+        std::fprintf(stderr, "stonestomp: cannot start: %s\n", kit::PlatformError());
+        kit::PlatformEnd();
         return 1;
     }
     LoadKeyConfig(*input);
-    SetPlayKeys(input->keyList.data(), static_cast<int>(input->keyList.size()));
+    kit::SetPlayKeys(input->keyList.data(), static_cast<int>(input->keyList.size()));
     input->sceneMode = SceneMode::Title;
     // A replay of a best run starts where its game began.
-    SkipRandom(hooks.randomDraws);
+    kit::SkipRandom(hooks.randomDraws);
     input->mouseLeft = hooks.heldButtons & 1;
     input->mouseRight = hooks.heldButtons & 2;
     input->mouseMiddle = hooks.heldButtons & 4;
     BestRun run;
-    StartBestRun(run, RandomDrawCount(), Buttons(*input));
+    StartBestRun(run, kit::RandomDrawCount(), Buttons(*input));
     std::unique_ptr<TitleScene> title = NewTitle();
     std::unique_ptr<BattleScene> battle;
 
@@ -101,7 +102,7 @@ int RunGame(const RunHooks& hooks) {
         if (FrameStep(*input) == -1) quit = true;
         RecordPassStart(recorder);
         int x = 0, y = 0;
-        GetMousePosition(&x, &y);
+        kit::GetMousePosition(&x, &y);
         AddBestRunPass(run, x, y, Buttons(*input));
 
         if (input->sceneMode == SceneMode::Title) {
@@ -110,34 +111,35 @@ int RunGame(const RunHooks& hooks) {
             if (title->state == TitleState::Quit) quit = true;
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, title.get(), nullptr);
             if (title->state == TitleState::StartGame) {
-                FreeAllImages(0);
-                FreeAllSounds(0);
+                kit::FreeAllImages(0);
+                kit::FreeAllSounds(0);
                 title.reset();
                 battle = NewBattle(run);
                 input->sceneMode = SceneMode::Battle;
             }
         } else {
             UpdateBattleScene(*battle, *input);
+            DrawBattleScene(*battle);
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, nullptr, battle.get());
             if (battle->phase == BattlePhase::Done) {
-                FreeAllImages(0);
-                FreeAllSounds(0);
+                kit::FreeAllImages(0);
+                kit::FreeAllSounds(0);
                 DestroyBattleScene(*battle);
                 battle.reset();
                 title = NewTitle();
                 input->sceneMode = SceneMode::Title;
-                StartBestRun(run, RandomDrawCount(), Buttons(*input));
+                StartBestRun(run, kit::RandomDrawCount(), Buttons(*input));
             }
         }
 
-        const bool escape = IsKeyDown(kEscapeKey) == 1;
+        const bool escape = kit::IsKeyDown(kEscapeKey) == 1;
         RecordPassEnd(recorder, *input, escape);
         if (escape || quit) break;
     }
     CloseInputRecorder(recorder);
 
-    FreeAllImages(0);
-    FreeAllSounds(0);
+    kit::FreeAllImages(0);
+    kit::FreeAllSounds(0);
     if (input->sceneMode == SceneMode::Title) {
         title.reset();
     } else {
@@ -145,6 +147,6 @@ int RunGame(const RunHooks& hooks) {
         battle.reset();
     }
     input.reset();
-    PlatformEnd();
+    kit::PlatformEnd();
     return 0;
 }

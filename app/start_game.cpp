@@ -136,6 +136,6 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
-    SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
+    kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
     return RunGame();
 }

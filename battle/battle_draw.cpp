@@ -20,8 +20,9 @@ void DrawGround(BattleScene& scene) {
     constexpr int chipH = Pictures::kGroundChip.height;
     scene.groundOffset = static_cast<int>((scene.distance % (chipW * 100u)) / 100u);
     const int offset = scene.groundOffset;
-    // Columns x = 0, chipW, ... 640 and rows y = 0, chipH, ... 480, shifted.
-    DrawImageTiled(-offset, offset - chipH, chipW, chipH, 640 / chipW + 1, 480 / chipH + 1, scene.groundImage, 1);
+    // Columns x = 0, chipW, ... the screen's width and rows y = 0, chipH, ... its height, shifted.
+    kit::DrawImageTiled(-offset, offset - chipH, chipW, chipH, kit::kScreenWidth / chipW + 1, kit::kScreenHeight / chipH + 1,
+                        scene.groundImage, 1);
 }
 
 // The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.
@@ -72,10 +73,10 @@ void DrawHpCover(BattleScene& scene) {
                                      : 1.0f;
     cover.scale = static_cast<float>((1.0 - static_cast<double>(r)) *
                                      (static_cast<double>(scene.hpGaugeBack.scale) * 141));
-    SetBlendMode(1, cover.alpha);
-    DrawBox(cover.x, cover.y, cover.x + static_cast<int>(cover.scale), cover.y + 35,
-            MakeColor(0, 0, 0), 1);
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(1, cover.alpha);
+    kit::DrawBox(cover.x, cover.y, cover.x + static_cast<int>(cover.scale), cover.y + 35,
+            kit::MakeColor(0, 0, 0), 1);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawSpeedNeedle(const BattleScene& scene) {
@@ -88,48 +89,48 @@ void DrawSpeedNeedle(const BattleScene& scene) {
     const int tx = needle.x - static_cast<int>(std::cos(theta) * length);
     const int ty = needle.y - static_cast<int>(std::sin(theta) * length);
     if (!needle.visible) return;
-    const unsigned int colour = MakeColor(needle.red, needle.green, needle.blue);
-    SetBlendMode(1, needle.alpha);
-    DrawLine(needle.x, needle.y, tx, ty, colour, 1);
-    DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour, 1);
-    SetBlendMode(0, 0);
+    const unsigned int colour = kit::MakeColor(needle.red, needle.green, needle.blue);
+    kit::SetBlendMode(1, needle.alpha);
+    kit::DrawLine(needle.x, needle.y, tx, ty, colour, 1);
+    kit::DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour, 1);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawCursor(const BattleScene& scene) {
     if (!scene.cursorVisible) return;
-    SetBlendMode(1, scene.cursors[0].alpha);
+    kit::SetBlendMode(1, scene.cursors[0].alpha);
     for (int i = 0; i < 2; ++i) {
         const Sprite& cursor = scene.cursors[i];
-        SetDrawBrightness(cursor.red, cursor.green, cursor.blue);
-        DrawImageRotated(scene.aimX, scene.aimY, cursor.scale,
+        kit::SetDrawBrightness(cursor.red, cursor.green, cursor.blue);
+        kit::DrawImageRotated(scene.aimX, scene.aimY, cursor.scale,
                          scene.cursorAngles[i] * std::numbers::pi / 180, cursor.image, 1, 0);
-        SetDrawBrightness(255, 255, 255);
+        kit::SetDrawBrightness(255, 255, 255);
     }
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawEffects(const EffectList& effects) {
-    const unsigned int white = MakeColor(255, 255, 255);
+    const unsigned int white = kit::MakeColor(255, 255, 255);
     for (const auto& effect : effects) {
         if (!effect->visible) continue;
-        SetBlendMode(1, effect->alpha);
-        DrawCircle(effect->x, effect->y, effect->radius, white, 1);
-        SetBlendMode(0, 0);
+        kit::SetBlendMode(1, effect->alpha);
+        kit::DrawCircle(effect->x, effect->y, effect->radius, white, 1);
+        kit::SetBlendMode(0, 0);
     }
 }
 
 void DrawStartBand(const Sprite& band) {
     if (!band.visible) return;
     const int h = static_cast<int>(band.scale);  // the scale holds the half height
-    SetBlendMode(1, band.alpha);
-    DrawBox(0, band.y + h, 640, band.y - h, MakeColor(0, 0, 0), 1);
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(1, band.alpha);
+    kit::DrawBox(0, band.y + h, kit::kScreenWidth, band.y - h, kit::MakeColor(0, 0, 0), 1);
+    kit::SetBlendMode(0, 0);
 }
 
 void DrawFullScreen(int alpha, unsigned int colour) {
-    SetBlendMode(1, alpha);
-    DrawBox(0, 0, 640, 480, colour, 1);
-    SetBlendMode(0, 0);
+    kit::SetBlendMode(1, alpha);
+    kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, 1);
+    kit::SetBlendMode(0, 0);
 }
 
 }  // namespace
@@ -168,8 +169,8 @@ Shake ComputeShake(const BattleScene& scene) {
     const int rangeX = static_cast<int>(static_cast<float>(static_cast<double>(b) * k));
     const int rangeY = static_cast<int>(static_cast<float>(k));
     Shake shake;
-    shake.x = RandomUpTo(rangeX) - rangeX / 2;
-    shake.y = RandomUpTo(rangeY) - rangeY / 2;
+    shake.x = kit::RandomUpTo(rangeX) - rangeX / 2;
+    shake.y = kit::RandomUpTo(rangeY) - rangeY / 2;
     return shake;
 }
 
@@ -199,11 +200,11 @@ void DrawBattleScene(BattleScene& scene) {
 
     DrawStartBand(scene.startBand);
     DrawSprite(scene.goAheadLogo, Pictures::kGoAheadLogo.width, Pictures::kGoAheadLogo.height);
-    if (scene.flashAlpha > 0) DrawFullScreen(scene.flashAlpha, MakeColor(255, 255, 255));
+    if (scene.flashAlpha > 0) DrawFullScreen(scene.flashAlpha, kit::MakeColor(255, 255, 255));
     DrawSprite(scene.frameTop, Pictures::kFrame.width, Pictures::kFrame.height);
     DrawSprite(scene.frameBottom, Pictures::kFrame.width, Pictures::kFrame.height);
     DrawSprite(scene.gameOverLogo, Pictures::kGameOverLogo.width, Pictures::kGameOverLogo.height);
     DrawDigitCounter(scene.resultDigit, scene.resultSign, scene.numberTiles, scene.distance, 32);
     DrawSprite(scene.newRecordMark, Pictures::kNewRecord.width, Pictures::kNewRecord.height);
-    DrawFullScreen(scene.fadeAlpha, MakeColor(0, 0, 0));
+    DrawFullScreen(scene.fadeAlpha, kit::MakeColor(0, 0, 0));
 }

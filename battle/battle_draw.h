@@ -12,4 +12,5 @@ struct Shake {
 void UpdateGolemTint(BattleScene& scene);
 // Two draws from the random generator, every frame.
 Shake ComputeShake(const BattleScene& scene);
+// The frame as UpdateBattleScene left it; called right after it.
 void DrawBattleScene(BattleScene& scene);

@@ -27,7 +27,7 @@ void SlideHud(BattleScene& scene, int dx) {
 
 void UpdateResult(BattleScene& scene, const InputState& input) {
     if (!Pressed(input.mouseLeft, input.mouseLeftPrev)) return;
-    PlaySound(scene.clickSound, 1, 1);
+    kit::PlaySound(scene.clickSound, 1, 1);
     scene.fadeAlpha = 1;
     scene.phaseTimer = 60;
     scene.phase = BattlePhase::FadeOut;
@@ -37,7 +37,7 @@ void UpdateFadeOut(BattleScene& scene) {
     scene.fadeAlpha += 8;
     scene.phaseTimer -= 1;
     if (scene.phaseTimer < 0) {
-        StopMusic();
+        kit::StopMusic();
         scene.phase = BattlePhase::Done;
     }
 }
@@ -62,7 +62,6 @@ void UpdateBattleScene(BattleScene& scene, const InputState& input) {
     }
     UpdateEffects(scene.effects);
     UpdateGolemTint(scene);
-    DrawBattleScene(scene);
 }
 
 void UpdateBattleStart(BattleScene& scene) {
@@ -77,7 +76,7 @@ void UpdateBattleStart(BattleScene& scene) {
             scene.fadeAlpha -= 5;
             if (scene.phaseTimer < 0) {
                 scene.fadeAlpha = 0;
-                PlayMusic("sound/01_bgm_game.mp3", 3);
+                kit::PlayMusic("sound/01_bgm_game.mp3", 3);
                 scene.golem.sprite.visible = true;
                 for (GolemArm& arm : scene.arms) {
                     for (Sprite& part : arm.parts) part.visible = true;
@@ -113,14 +112,14 @@ void UpdateBattleStart(BattleScene& scene) {
             scene.goAheadLogo.x -= 20;
             if (scene.goAheadLogo.x < 120) {
                 scene.goAheadLogo.x = 120;
-                PlaySound(scene.startSound1, 1, 1);
+                kit::PlaySound(scene.startSound1, 1, 1);
                 scene.phaseTimer = 40;
                 scene.step = 6;
             }
             break;
         case 6:
             if (scene.phaseTimer < 0) {
-                PlaySound(scene.startSound2, 1, 1);
+                kit::PlaySound(scene.startSound2, 1, 1);
                 scene.cursorVisible = true;
                 scene.hpGaugeBack.visible = true;
                 scene.hpGauge.visible = true;
@@ -182,8 +181,8 @@ void UpdateBattleGameOver(BattleScene& scene) {
     const int sound = scene.explosionSound;
     switch (scene.step) {
         case 0:
-            StopMusic();
-            PlaySound(sound, 1, 1);
+            kit::StopMusic();
+            kit::PlaySound(sound, 1, 1);
             scene.phaseTimer = 50;
             SpawnEffect(scene.effects, 0, static_cast<int>(cx - d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
@@ -205,7 +204,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
             break;
         case 2:
             if (scene.phaseTimer < 0) {
-                PlayMusic("sound/02_bgm_game_over.mp3", 3);
+                kit::PlayMusic("sound/02_bgm_game_over.mp3", 3);
                 scene.flashAlpha = 1;
                 scene.frameTop.visible = true;
                 scene.frameBottom.visible = true;
@@ -238,7 +237,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
             scene.resultDigit.x -= 20;
             scene.resultSign.x -= 20;
             if (scene.phaseTimer < 0) {
-                PlaySound(scene.gameOverSound, 1, 1);
+                kit::PlaySound(scene.gameOverSound, 1, 1);
                 scene.phase = BattlePhase::Result;
                 scene.step = -1;
             }

@@ -4,7 +4,7 @@
 struct BattleScene;
 struct InputState;
 
-// One frame: the phase's update, then effects, golem tint and drawing.
+// One frame's update: the phase's, then effects and golem tint. DrawBattleScene follows it.
 void UpdateBattleScene(BattleScene& scene, const InputState& input);
 void UpdateBattleStart(BattleScene& scene);
 // The play frame: its unit steps, the removal of gone units, then the HP check.

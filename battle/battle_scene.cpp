@@ -124,15 +124,15 @@ void SetStartLayout(BattleScene& scene) {
 }
 
 void LoadSounds(BattleScene& scene) {
-    scene.startSound1 = LoadSound("sound/00_se_game_start1.wav", 3, -1);
-    scene.startSound2 = LoadSound("sound/01_se_game_start2.wav", 3, -1);
-    scene.dashSound = LoadSound("sound/02_se_dush.wav", 3, -1);
-    scene.attackSound = LoadSound("sound/03_se_atack.wav", 3, -1);
-    scene.explosionSound = LoadSound("sound/04_se_explosion.wav", 3, -1);
-    scene.damageSound = LoadSound("sound/05_se_damage.wav", 3, -1);
-    scene.gameOverSound = LoadSound("sound/06_se_game_over.wav", 3, -1);
-    scene.clickSound = LoadSound("sound/07_se_crick.wav", 3, -1);
-    scene.repairSound = LoadSound("sound/08_se_repair.wav", 3, -1);
+    scene.startSound1 = kit::LoadSound("sound/00_se_game_start1.wav", 3, -1);
+    scene.startSound2 = kit::LoadSound("sound/01_se_game_start2.wav", 3, -1);
+    scene.dashSound = kit::LoadSound("sound/02_se_dush.wav", 3, -1);
+    scene.attackSound = kit::LoadSound("sound/03_se_atack.wav", 3, -1);
+    scene.explosionSound = kit::LoadSound("sound/04_se_explosion.wav", 3, -1);
+    scene.damageSound = kit::LoadSound("sound/05_se_damage.wav", 3, -1);
+    scene.gameOverSound = kit::LoadSound("sound/06_se_game_over.wav", 3, -1);
+    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
+    scene.repairSound = kit::LoadSound("sound/08_se_repair.wav", 3, -1);
 }
 
 }  // namespace

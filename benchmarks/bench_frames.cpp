@@ -4,6 +4,7 @@
 #include <memory>
 #include <benchmark/benchmark.h>
 #include "app/run_game.h"
+#include "battle/battle_draw.h"
 #include "battle/battle_phases.h"
 #include "battle/battle_scene.h"
 #include "benchmarks/bench_support.h"
@@ -11,6 +12,7 @@
 #include "platform/hosts/scripted.h"
 #include "records/input_state.h"
 #include "title/title_draw.h"
+#include "tools/replay/replay_run.h"
 #include "title/title_scene.h"
 #include "title/title_update.h"
 #include "units/effects.h"
@@ -19,7 +21,7 @@
 namespace {
 
 // Whatever the renderer still holds queued is drawn before the clock stops.
-void FinishDrawing() { benchmark::DoNotOptimize(ScriptPixel(0, 0)); }
+void FinishDrawing() { benchmark::DoNotOptimize(kit::ScriptPixel(0, 0)); }
 
 void BM_FullScreenOpaqueBox(benchmark::State& state) {
     ReportFloor(state);
@@ -27,8 +29,8 @@ void BM_FullScreenOpaqueBox(benchmark::State& state) {
     if (!kit.started()) return state.SkipWithError("the scripted kit did not start");
     int shade = 0;
     for (auto _ : state) {
-        SetBlendMode(0, 0);
-        DrawBox(0, 0, 640, 480, MakeColor(shade, shade, shade), 1);
+        kit::SetBlendMode(0, 0);
+        kit::DrawBox(0, 0, 640, 480, kit::MakeColor(shade, shade, shade), 1);
         FinishDrawing();
         shade = (shade + 1) & 0xFF;
     }
@@ -41,6 +43,7 @@ bool RunUntilPhase(BattleScene& scene, int phase) {
     for (int frame = 0; frame < 2000; ++frame) {
         if (scene.phase == phase) return true;
         UpdateBattleScene(scene, input);
+        DrawBattleScene(scene);
     }
     return scene.phase == phase;
 }
@@ -104,6 +107,7 @@ void RearmEffects(BattleScene& scene) {
 [[gnu::noinline]] void BusiestFrame(BattleScene& scene, const InputState& input) {
     RearmEffects(scene);
     UpdateBattleScene(scene, input);
+    DrawBattleScene(scene);
     FinishDrawing();
 }
 
@@ -133,31 +137,18 @@ constexpr long kTimedPasses = 500;
 struct PlayProbe {
     benchmark::State* state = nullptr;
     const ParsedScript* script = nullptr;
-    std::size_t stepIndex = 0;
-    long stepPassesLeft = 0;
+    ScriptPlayhead playhead;
     bool finished = false;      // the benchmark has all its iterations
     long notPlayPasses = 0;     // timed passes that were not play frames
 };
 
 void ProbeBeforePass(void* context, long pass) {
     auto& probe = *static_cast<PlayProbe*>(context);
-    const auto& steps = probe.script->steps;
-    if (probe.stepPassesLeft == 0 && probe.stepIndex < steps.size()) {
-        probe.stepPassesLeft = steps[probe.stepIndex].count;
-        ++probe.stepIndex;
-    }
-    if (probe.stepIndex > 0) {
-        const ScriptStep& step = steps[probe.stepIndex - 1];
-        ScriptSetMouse(step.x, step.y);
-        ScriptSetButtons(step.buttons);
-        ScriptSetEscape(step.escape);
-    }
-    if (probe.stepPassesLeft > 0) --probe.stepPassesLeft;
+    FeedScriptPass(probe.playhead, *probe.script, pass);
     if (pass >= kFirstTimedPass && !probe.finished && !probe.state->KeepRunning()) {
         probe.finished = true;
-        ScriptCloseWindow();
+        kit::ScriptCloseWindow();
     }
-    if (pass >= probe.script->totalFrames) ScriptCloseWindow();
 }
 
 void ProbeAfterPass(void* context, long pass, const InputState&, const TitleScene*, const BattleScene* battle) {
@@ -173,7 +164,7 @@ void BM_TypicalPlayFrame(benchmark::State& state) {
     BenchGameFolder folder;
     const ParsedScript script = LoadReplayScript("full_game.txt");
     if (script.steps.empty()) return state.SkipWithError("no replay script");
-    UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+    kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
     PlayProbe probe;
     probe.state = &state;
     probe.script = &script;
@@ -201,7 +192,7 @@ void BM_TitleMenuFrame(benchmark::State& state) {
     ScriptedKitRun kit;
     auto scene = std::make_unique<TitleScene>();
     LoadTitleScene(*scene);
-    ScriptSetMouse(320, 300);
+    kit::ScriptSetMouse(320, 300);
     const InputState input;
     for (int frame = 0; frame < 2000 && scene->state == TitleState::Intro; ++frame) {
         UpdateTitleIntro(*scene, input);

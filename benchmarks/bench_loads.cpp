@@ -20,9 +20,9 @@ bool StartKit(benchmark::State& state) {
     if (state.range(0) == kWindow) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        UseWindowKit();
+        kit::UseWindowKit();
     } else {
-        UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+        kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
     }
     return ApplyStartupSettings();
 }
@@ -32,7 +32,7 @@ void MeasureLoad(benchmark::State& state) {
     ReportFloor(state);
     BenchGameFolder folder;
     if (!StartKit(state)) {
-        PlatformEnd();
+        kit::PlatformEnd();
         return state.SkipWithError("the kit did not start");
     }
     for (auto _ : state) {
@@ -40,13 +40,13 @@ void MeasureLoad(benchmark::State& state) {
         Load(*scene);
         state.PauseTiming();
         // As at a scene switch: everything freed at once, then the record.
-        FreeAllImages(0);
-        FreeAllSounds(0);
+        kit::FreeAllImages(0);
+        kit::FreeAllSounds(0);
         Destroy(*scene);
         scene.reset();
         state.ResumeTiming();
     }
-    PlatformEnd();
+    kit::PlatformEnd();
 }
 
 void DestroyTitle(TitleScene&) {}

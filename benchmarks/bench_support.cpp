@@ -32,11 +32,11 @@ BenchGameFolder::~BenchGameFolder() {
 }
 
 ScriptedKitRun::ScriptedKitRun(bool drawPixels) {
-    UseScriptedKit({.drawPixels = drawPixels, .recordDrawCalls = false});
+    kit::UseScriptedKit({.drawPixels = drawPixels, .recordDrawCalls = false});
     started_ = ApplyStartupSettings();
 }
 
-ScriptedKitRun::~ScriptedKitRun() { PlatformEnd(); }
+ScriptedKitRun::~ScriptedKitRun() { kit::PlatformEnd(); }
 
 ParsedScript LoadReplayScript(const char* name) {
     std::ifstream in(fs::path(STONESTOMP_SOURCE_DIR) / "tests/replays" / name, std::ios::binary);
@@ -60,10 +60,10 @@ double FullScreenBoxMicros() {
             constexpr int kBoxes = 20;
             const auto start = Clock::now();
             for (int i = 0; i < kBoxes; ++i) {
-                SetBlendMode(0, 0);
-                DrawBox(0, 0, 640, 480, MakeColor(i, 2 * i, 3 * i), 1);
+                kit::SetBlendMode(0, 0);
+                kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(i, 2 * i, 3 * i), 1);
             }
-            benchmark::DoNotOptimize(ScriptPixel(639, 479));  // flushes what is queued
+            benchmark::DoNotOptimize(kit::ScriptPixel(kit::kScreenWidth - 1, kit::kScreenHeight - 1));  // flushes what is queued
             const std::chrono::duration<double, std::micro> took = Clock::now() - start;
             best = std::min(best, took.count() / kBoxes);
         }

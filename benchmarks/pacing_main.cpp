@@ -53,7 +53,7 @@ extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--scale") == 0) {
-        SetDisplayChoice(std::atoi(argv[2]), -1);
+        kit::SetDisplayChoice(std::atoi(argv[2]), -1);
         argc -= 2;
         argv += 2;
     }

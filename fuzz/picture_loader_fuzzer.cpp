@@ -42,9 +42,9 @@ void DeclaredSides(const std::uint8_t* data, std::size_t size, std::int64_t& wid
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     EnterScratchFolder();
     if (mkdir("image", 0755) != 0) std::abort();
-    UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
-    if (PlatformInit() != 0) std::abort();
-    SetTransparentColor(128, 128, 255);
+    kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+    if (kit::PlatformInit() != 0) std::abort();
+    kit::SetTransparentColor(128, 128, 255);
     return 0;
 }
 
@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tooLarge && width * height > kMostFuzzedPixels) return 0;
     WriteDataFile(kPath, data, size);
 
-    const int image = LoadImage(kPath, 0);
+    const int image = kit::LoadImage(kPath, 0);
     const Uint32* pixels = nullptr;
     int pitch = 0;
     SDL_Rect source{};
     const bool kept = image != -1 && FindImagePixels(image, &pixels, &pitch, &source);
     if (tooLarge) {
         if (image != -1) std::abort();
-        FreeAllImages(0);
+        kit::FreeAllImages(0);
         return 0;
     }
 
@@ -85,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SDL_FreeSurface(argb);
         SDL_FreeSurface(loaded);
     }
-    FreeAllImages(0);
+    kit::FreeAllImages(0);
     return 0;
 }

@@ -1,11 +1,9 @@
-// The pointer held in the window: read, clamped, written back.
+// The pointer held in the window: read, clamped by the kit, read back.
 #include "records/confine_cursor.h"
-#include <algorithm>
 #include "platform/kit/kit.h"
 
 void ConfineCursor(int& x, int& y) {
-    GetMousePosition(&x, &y);
-    x = std::clamp(x, 0, 640);
-    y = std::clamp(y, 0, 480);
-    SetMousePosition(x, y);
+    kit::GetMousePosition(&x, &y);
+    kit::SetMousePosition(x, y);  // the kit holds it to the screen, far edges included
+    kit::GetMousePosition(&x, &y);
 }

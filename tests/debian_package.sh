@@ -19,6 +19,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+source "$source/tests/support/xvfb.bash"
 source "$source/tests/support/window_check.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -66,7 +67,7 @@ grep -q '^/usr/share/metainfo/.*\.metainfo\.xml$' "$dir/files" || fail "dpkg -L 
 # A short start in a real window, from a folder that is not a game folder.
 mkdir -p "$dir/home" "$dir/work"
 cd "$dir/work"
-start_xvfb
+start_xvfb 141 190
 shows_pictures env -u XDG_DATA_HOME HOME="$dir/home" /usr/bin/stonestomp || fail "the installed game in a window"
 score=$dir/home/.local/share/stonestomp/Data/Score.dat
 [[ -f "$score" && -z "$(ls -A)" ]] || fail "the files are not in the player's folder"

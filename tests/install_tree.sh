@@ -12,6 +12,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+source "$source/tests/support/xvfb.bash"
 source "$source/tests/support/window_check.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -85,7 +86,7 @@ check_data "$dir/work/deep/saves" "--data-dir"
 rm -r saves
 
 # The pictures really come from the moved tree: the title shows them in a real window.
-start_xvfb
+start_xvfb 141 190
 shows_pictures env -u XDG_DATA_HOME HOME="$dir/home" "$game" || fail "installed game in a window"
 
 snapshot > "$dir/after"

@@ -117,11 +117,11 @@ class AssetsThroughKit : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(chdir(STONESTOMP_GAME_DIR), 0);
-        UseScriptedKit();
-        ASSERT_EQ(PlatformInit(), 0);
-        SetTransparentColor(128, 128, 255);
+        kit::UseScriptedKit();
+        ASSERT_EQ(kit::PlatformInit(), 0);
+        kit::SetTransparentColor(128, 128, 255);
     }
-    void TearDown() override { PlatformEnd(); }
+    void TearDown() override { kit::PlatformEnd(); }
 };
 
 // Every picture of the table has its kind here, and no picture is named twice.
@@ -145,15 +145,15 @@ TEST_F(AssetsThroughKit, EveryPictureLoadsAtItsSize) {
         const int image = LoadPicture(p);
         ASSERT_GT(image, 0);
         int w = 0, h = 0;
-        ASSERT_TRUE(ScriptImageSize(image, &w, &h));
+        ASSERT_TRUE(kit::ScriptImageSize(image, &w, &h));
         EXPECT_EQ(w, p.width);
         EXPECT_EQ(h, p.height);
     }
     // A name written in another letter case, as from a case-blind file system, finds the file.
     int w = 0, h = 0;
-    const int frame = LoadImage("image/18_tg_Frame.bmp", 0);
+    const int frame = kit::LoadImage("image/18_tg_Frame.bmp", 0);
     ASSERT_GT(frame, 0);
-    ASSERT_TRUE(ScriptImageSize(frame, &w, &h));
+    ASSERT_TRUE(kit::ScriptImageSize(frame, &w, &h));
     EXPECT_EQ(w, Pictures::kFrame.width);
     EXPECT_EQ(h, Pictures::kFrame.height);
 }
@@ -167,7 +167,7 @@ TEST_F(AssetsThroughKit, StripsCutIntoTheirTiles) {
         ASSERT_EQ(LoadPictureTiles(p, handles.data()), 0);
         for (int handle : handles) {
             int w = 0, h = 0;
-            ASSERT_TRUE(ScriptImageSize(handle, &w, &h));
+            ASSERT_TRUE(kit::ScriptImageSize(handle, &w, &h));
             EXPECT_EQ(w, TileWidth(p));
             EXPECT_EQ(h, TileHeight(p));
         }
@@ -177,7 +177,7 @@ TEST_F(AssetsThroughKit, StripsCutIntoTheirTiles) {
 TEST_F(AssetsThroughKit, EverySoundLoads) {
     for (const char* name : kEffects) {
         SCOPED_TRACE(name);
-        EXPECT_GT(LoadSound(name, 3, -1), 0);
+        EXPECT_GT(kit::LoadSound(name, 3, -1), 0);
     }
 }
 

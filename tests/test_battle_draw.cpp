@@ -58,10 +58,10 @@ protected:
             s->x -= 320;
         }
     }
-    std::vector<DrawCall> Draw() {
-        ClearScreen();
+    std::vector<kit::DrawCall> Draw() {
+        kit::ClearScreen();
         DrawBattleScene(scene_);
-        return ScriptDrawCalls();
+        return kit::ScriptDrawCalls();
     }
     void AddUnit(UnitList& list, int type, int image, std::int32_t posX, std::int32_t posY) {
         auto unit = std::make_unique<Unit>();
@@ -82,28 +82,28 @@ struct Rect {
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.x1 << ", " << r.y1 << ", " << r.x2 << ", " << r.y2 << ")";
 }
-Rect RectOf(const DrawCall& c) { return {c.a, c.b, c.c, c.d}; }
+Rect RectOf(const kit::DrawCall& c) { return {c.a, c.b, c.c, c.d}; }
 
 // Stretched calls of one picture, or of the number tiles at one digit width.
-std::vector<DrawCall> Stretched(const std::vector<DrawCall>& calls, int image) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& c : calls) {
-        if (c.op == DrawOp::Stretched && c.image == image) out.push_back(c);
+std::vector<kit::DrawCall> Stretched(const std::vector<kit::DrawCall>& calls, int image) {
+    std::vector<kit::DrawCall> out;
+    for (const kit::DrawCall& c : calls) {
+        if (c.op == kit::DrawOp::Stretched && c.image == image) out.push_back(c);
     }
     return out;
 }
-std::vector<DrawCall> Digits(const std::vector<DrawCall>& calls, int width) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& c : calls) {
-        if (c.op == DrawOp::Stretched && c.image >= kDigit0 && c.image < kSign && c.c - c.a == width) {
+std::vector<kit::DrawCall> Digits(const std::vector<kit::DrawCall>& calls, int width) {
+    std::vector<kit::DrawCall> out;
+    for (const kit::DrawCall& c : calls) {
+        if (c.op == kit::DrawOp::Stretched && c.image >= kDigit0 && c.image < kSign && c.c - c.a == width) {
             out.push_back(c);
         }
     }
     return out;
 }
-std::vector<DrawCall> OfOp(const std::vector<DrawCall>& calls, DrawOp op) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& c : calls) {
+std::vector<kit::DrawCall> OfOp(const std::vector<kit::DrawCall>& calls, kit::DrawOp op) {
+    std::vector<kit::DrawCall> out;
+    for (const kit::DrawCall& c : calls) {
         if (c.op == op) out.push_back(c);
     }
     return out;
@@ -131,27 +131,27 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
         s->visible = true;
     }
 
-    const std::vector<DrawCall> calls = Draw();
-    std::vector<std::pair<DrawOp, int>> expected(1271, {DrawOp::Image, kGround});
-    const auto add = [&](DrawOp op, int image, int times = 1) {
+    const std::vector<kit::DrawCall> calls = Draw();
+    std::vector<std::pair<kit::DrawOp, int>> expected(1271, {kit::DrawOp::Image, kGround});
+    const auto add = [&](kit::DrawOp op, int image, int times = 1) {
         for (int i = 0; i < times; ++i) expected.emplace_back(op, image);
     };
-    const DrawOp S = DrawOp::Stretched;
+    const kit::DrawOp S = kit::DrawOp::Stretched;
     add(S, kMountain); add(S, kItem); add(S, kSoldier);
     add(S, kFist); add(S, kLower); add(S, kUpper);       // rear arm
     add(S, kGolem);
     add(S, kFist); add(S, kLower); add(S, kUpper);       // front arm
-    add(S, kGaugeBack); add(DrawOp::Box, 0); add(DrawOp::Line, 0, 2); add(S, kGauge);
+    add(S, kGaugeBack); add(kit::DrawOp::Box, 0); add(kit::DrawOp::Line, 0, 2); add(S, kGauge);
     add(S, kDigit0, 10); add(S, kSign);
-    add(DrawOp::Rotated, kCursor1); add(DrawOp::Rotated, kCursor2);
-    add(DrawOp::Circle, 0);
-    add(DrawOp::Box, 0);                                  // start band
+    add(kit::DrawOp::Rotated, kCursor1); add(kit::DrawOp::Rotated, kCursor2);
+    add(kit::DrawOp::Circle, 0);
+    add(kit::DrawOp::Box, 0);                                  // start band
     add(S, kGoAhead);
-    add(DrawOp::Box, 0);                                  // flash
+    add(kit::DrawOp::Box, 0);                                  // flash
     add(S, kFrame, 2); add(S, kGameOver); add(S, kDigit0, 10); add(S, kSign); add(S, kNewRecord);
-    add(DrawOp::Box, 0);                                  // fade
-    std::vector<std::pair<DrawOp, int>> actual;
-    for (const DrawCall& c : calls) actual.emplace_back(c.op, c.image);
+    add(kit::DrawOp::Box, 0);                                  // fade
+    std::vector<std::pair<kit::DrawOp, int>> actual;
+    for (const kit::DrawCall& c : calls) actual.emplace_back(c.op, c.image);
     ASSERT_EQ(actual, expected);
 
     // Units at their pixel positions with their type's base size.
@@ -165,7 +165,7 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
     EXPECT_EQ(calls[1277].blendParam, 255);
     EXPECT_EQ(RectOf(calls[1280]), (Rect{137, 399, 182, 444}));
     // Cursor: both pictures on the aim point with the first one's alpha.
-    const std::vector<DrawCall> rotated = OfOp(calls, DrawOp::Rotated);
+    const std::vector<kit::DrawCall> rotated = OfOp(calls, kit::DrawOp::Rotated);
     EXPECT_EQ(rotated[0].a, 320);
     EXPECT_EQ(rotated[0].b, 240);
     EXPECT_NEAR(rotated[0].angle, 1.5707963, 1e-6);
@@ -173,17 +173,17 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
     EXPECT_EQ(rotated[1].blendParam, 200);
     EXPECT_EQ(rotated[0].mirror, 0);
     // Effect, band and flash.
-    const DrawCall circle = OfOp(calls, DrawOp::Circle)[0];
+    const kit::DrawCall circle = OfOp(calls, kit::DrawOp::Circle)[0];
     EXPECT_EQ(RectOf(circle), (Rect{50, 60, 0, 0}));
     EXPECT_EQ(circle.blendParam, 200);
-    EXPECT_EQ(circle.colour, MakeColor(255, 255, 255));
-    const std::vector<DrawCall> boxes = OfOp(calls, DrawOp::Box);
+    EXPECT_EQ(circle.colour, kit::MakeColor(255, 255, 255));
+    const std::vector<kit::DrawCall> boxes = OfOp(calls, kit::DrawOp::Box);
     EXPECT_EQ(RectOf(boxes[1]), (Rect{0, 250, 640, 210}));
     EXPECT_EQ(boxes[1].blendParam, 120);
     EXPECT_EQ(boxes[2].blendParam, 100);
-    EXPECT_EQ(boxes[2].colour, MakeColor(255, 255, 255));
+    EXPECT_EQ(boxes[2].colour, kit::MakeColor(255, 255, 255));
     EXPECT_EQ(RectOf(boxes[3]), (Rect{0, 0, 640, 480}));
-    EXPECT_EQ(boxes[3].colour, MakeColor(0, 0, 0));
+    EXPECT_EQ(boxes[3].colour, kit::MakeColor(0, 0, 0));
     // Nothing is left blending or tinted for whatever draws next.
     EXPECT_EQ(calls.back().red, 255);
 }
@@ -191,36 +191,36 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
 TEST_F(DrawTest, HudAfterTheStartSequenceAndResultAfterGameOver) {
     for (int frame = 0; frame < 217; ++frame) RunBattleFrame(scene_);
     ASSERT_EQ(scene_.phase, BattlePhase::Play);
-    std::vector<DrawCall> calls = ScriptDrawCalls();  // the drawing of the start's last frame
+    std::vector<kit::DrawCall> calls = kit::ScriptDrawCalls();  // the drawing of the start's last frame
     EXPECT_EQ(RectOf(Stretched(calls, kGaugeBack).at(0)), (Rect{332, 356, 642, 480}));
     EXPECT_EQ(RectOf(Stretched(calls, kGauge).at(0)), (Rect{332, 356, 642, 480}));
-    const std::vector<DrawCall> boxes = OfOp(calls, DrawOp::Box);
+    const std::vector<kit::DrawCall> boxes = OfOp(calls, kit::DrawOp::Box);
     EXPECT_EQ(RectOf(boxes.at(0)), (Rect{348, 430, 348, 465})) << "full HP: no cover";
-    const std::vector<DrawCall> lines = OfOp(calls, DrawOp::Line);
+    const std::vector<kit::DrawCall> lines = OfOp(calls, kit::DrawOp::Line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(RectOf(lines[0]), (Rect{601, 417, 576, 417}));
     EXPECT_EQ(RectOf(lines[1]), (Rect{601, 418, 576, 418}));
-    std::vector<DrawCall> digits = Digits(calls, 16);
+    std::vector<kit::DrawCall> digits = Digits(calls, 16);
     ASSERT_EQ(digits.size(), 10u);
     for (int k = 0; k < 10; ++k) { EXPECT_EQ(RectOf(digits[k]), (Rect{365 + 16 * k, 389, 381 + 16 * k, 415})); }
     EXPECT_EQ(RectOf(Stretched(calls, kSign).at(0)), (Rect{525, 389, 541, 415}));
-    EXPECT_EQ(OfOp(calls, DrawOp::Rotated).size(), 2u) << "the cursor shows from the start's end";
+    EXPECT_EQ(OfOp(calls, kit::DrawOp::Rotated).size(), 2u) << "the cursor shows from the start's end";
 
     scene_.distance = 4294967295u;
     scene_.phase = BattlePhase::GameOver;
     scene_.step = 0;
     for (int frame = 0; frame < 235; ++frame) RunBattleFrame(scene_);
     ASSERT_EQ(scene_.phase, BattlePhase::Result);
-    calls = ScriptDrawCalls();
+    calls = kit::ScriptDrawCalls();
     digits = Digits(calls, 32);
     ASSERT_EQ(digits.size(), 10u);
     for (int k = 0; k < 10; ++k) { EXPECT_EQ(RectOf(digits[k]), (Rect{144 + 32 * k, 300, 176 + 32 * k, 352})); }
-    const std::vector<DrawCall> signs = Stretched(calls, kSign);
+    const std::vector<kit::DrawCall> signs = Stretched(calls, kSign);
     ASSERT_EQ(signs.size(), 2u);
     EXPECT_EQ(RectOf(signs[1]), (Rect{464, 300, 496, 352}));
     EXPECT_EQ(RectOf(Stretched(calls, kGameOver).at(0)), (Rect{110, 146, 534, 210}));
     EXPECT_EQ(RectOf(Stretched(calls, kNewRecord).at(0)), (Rect{129, 226, 513, 290}));
-    const std::vector<DrawCall> frames = Stretched(calls, kFrame);
+    const std::vector<kit::DrawCall> frames = Stretched(calls, kFrame);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(RectOf(frames[0]), (Rect{0, -59, 640, 85}));
     EXPECT_EQ(RectOf(frames[1]), (Rect{0, 375, 640, 519}));
@@ -238,9 +238,9 @@ TEST_F(DrawTest, TenDigitsWithLeadingZerosForHudAndResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
         scene_.distance = c.distance;
-        const std::vector<DrawCall> calls = Draw();
+        const std::vector<kit::DrawCall> calls = Draw();
         for (int width : {16, 32}) {
-            const std::vector<DrawCall> digits = Digits(calls, width);
+            const std::vector<kit::DrawCall> digits = Digits(calls, width);
             ASSERT_EQ(digits.size(), 10u);
             for (int k = 0; k < 10; ++k) { EXPECT_EQ(digits[k].image, kDigit0 + c.digits[k]) << "digit " << k; }
         }
@@ -254,11 +254,11 @@ TEST_F(DrawTest, NeedleTipsAtStandstillHalfThreeQuartersAndFullSpeed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         scene_.speed = c.speed;
-        const std::vector<DrawCall> lines = OfOp(Draw(), DrawOp::Line);
+        const std::vector<kit::DrawCall> lines = OfOp(Draw(), kit::DrawOp::Line);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(RectOf(lines[0]), (Rect{601, 417, 601 + c.dx, 417 + c.dy}));
         EXPECT_EQ(RectOf(lines[1]), (Rect{601, 418, 601 + c.dx, 418 + c.dy}));
-        EXPECT_EQ(lines[0].colour, MakeColor(255, 255, 255));
+        EXPECT_EQ(lines[0].colour, kit::MakeColor(255, 255, 255));
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(DrawTest, GroundShiftsWithTheDistance) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
         scene_.distance = c.distance;
-        const std::vector<DrawCall> tiles = OfOp(Draw(), DrawOp::Image);
+        const std::vector<kit::DrawCall> tiles = OfOp(Draw(), kit::DrawOp::Image);
         EXPECT_EQ(scene_.groundOffset, c.offset);
         ASSERT_EQ(tiles.size(), 1271u);
         EXPECT_EQ(RectOf(tiles.front()), (Rect{-c.offset, c.offset - 16, 0, 0}));
@@ -283,9 +283,9 @@ TEST_F(DrawTest, HpCoverGrowsFromTheBarsLeftEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hp);
         scene_.hp = c.hp;
-        const DrawCall cover = OfOp(Draw(), DrawOp::Box).at(0);
+        const kit::DrawCall cover = OfOp(Draw(), kit::DrawOp::Box).at(0);
         EXPECT_EQ(RectOf(cover), (Rect{348, 430, 348 + c.width, 465}));
-        EXPECT_EQ(cover.colour, MakeColor(0, 0, 0));
+        EXPECT_EQ(cover.colour, kit::MakeColor(0, 0, 0));
         EXPECT_EQ(cover.blendMode, 1);
         EXPECT_EQ(cover.blendParam, 255);
     }
@@ -304,29 +304,29 @@ TEST_F(DrawTest, ShakeRangesFollowDamageAndSpeed) {
         scene_.hp = c.hp;
         scene_.speed = c.speed;
         std::vector<std::pair<int, int>> got, want;
-        SeedRandom(0);
+        kit::SeedRandom(0);
         for (int i = 0; i < 40; ++i) {
             const Shake s = ComputeShake(scene_);
             got.emplace_back(s.x, s.y);
         }
-        const int nextGot = RandomUpTo(1000000);
-        SeedRandom(0);
+        const int nextGot = kit::RandomUpTo(1000000);
+        kit::SeedRandom(0);
         for (int i = 0; i < 40; ++i) {
-            const int x = RandomUpTo(c.rangeX) - c.rangeX / 2;
-            want.emplace_back(x, RandomUpTo(c.rangeY) - c.rangeY / 2);
+            const int x = kit::RandomUpTo(c.rangeX) - c.rangeX / 2;
+            want.emplace_back(x, kit::RandomUpTo(c.rangeY) - c.rangeY / 2);
         }
         EXPECT_EQ(got, want);
-        EXPECT_EQ(nextGot, RandomUpTo(1000000));
+        EXPECT_EQ(nextGot, kit::RandomUpTo(1000000));
 
         // The drawing shakes the golem and its arms, not the stored position.
         scene_.golem.hit.posX = -9000;
         scene_.golem.hit.posY = 33600;
-        SeedRandom(7);
-        const std::vector<DrawCall> calls = Draw();
-        SeedRandom(7);
-        const int sx = RandomUpTo(c.rangeX) - c.rangeX / 2;
-        const int sy = RandomUpTo(c.rangeY) - c.rangeY / 2;
-        const DrawCall golem = Stretched(calls, kGolem).at(0);
+        kit::SeedRandom(7);
+        const std::vector<kit::DrawCall> calls = Draw();
+        kit::SeedRandom(7);
+        const int sx = kit::RandomUpTo(c.rangeX) - c.rangeX / 2;
+        const int sy = kit::RandomUpTo(c.rangeY) - c.rangeY / 2;
+        const kit::DrawCall golem = Stretched(calls, kGolem).at(0);
         EXPECT_EQ(golem.a, -90 + sx);
         EXPECT_EQ(golem.b, 336 + sy);
         EXPECT_EQ(scene_.golem.sprite.x, -90);
@@ -368,10 +368,10 @@ TEST_F(FadePixelsTest, FadeIsDrawnEveryFrameAndClampedByTheKit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fade);
         scene_.fadeAlpha = c.fade;
-        const std::vector<DrawCall> calls = Draw();
-        EXPECT_EQ(ScriptPixel(320, 240) & 0xFFFFFFu, c.rgb);
-        EXPECT_EQ(ScriptPixel(639, 0) & 0xFFFFFFu, c.rgb);
-        EXPECT_EQ(calls.back().op, DrawOp::Box);
+        const std::vector<kit::DrawCall> calls = Draw();
+        EXPECT_EQ(kit::ScriptPixel(320, 240) & 0xFFFFFFu, c.rgb);
+        EXPECT_EQ(kit::ScriptPixel(639, 0) & 0xFFFFFFu, c.rgb);
+        EXPECT_EQ(calls.back().op, kit::DrawOp::Box);
     }
 }
 

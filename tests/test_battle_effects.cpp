@@ -14,9 +14,9 @@ class EffectsTest : public BattleKitTest {
 protected:
     void SetUp() override {
         BattleKitTest::SetUp();
-        sound_ = LoadSound(kExplosion, 3, -1);
+        sound_ = kit::LoadSound(kExplosion, 3, -1);
         ASSERT_NE(sound_, -1) << "the explosion sound should load from the game folder";
-        ScriptTakeSounds();
+        kit::ScriptTakeSounds();
     }
     BattleWorkDir dir_;
     int sound_ = -1;
@@ -35,7 +35,7 @@ std::vector<Frame> RunOne(EffectList& effects, int updates) {
     std::vector<Frame> frames;
     for (int i = 0; i < updates; ++i) {
         UpdateEffects(effects);
-        const int sounds = CountSound(ScriptTakeSounds(), kExplosion);
+        const int sounds = CountSound(kit::ScriptTakeSounds(), kExplosion);
         if (effects.empty()) {
             frames.push_back({false, false, -1, sounds});
         } else {
@@ -97,7 +97,7 @@ TEST_F(EffectsTest, HoldsAtMost101AndDropsTheRestSilently) {
     EXPECT_EQ(effects_.back()->x, 100);
 
     UpdateEffects(effects_);
-    EXPECT_TRUE(ScriptTakeSounds().empty()) << "a dropped explosion never sounds";
+    EXPECT_TRUE(kit::ScriptTakeSounds().empty()) << "a dropped explosion never sounds";
 }
 
 TEST_F(EffectsTest, RemovalKeepsTheOrderOfTheOthers) {

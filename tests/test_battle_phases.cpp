@@ -24,7 +24,7 @@ protected:
     }
     void Load() {
         LoadBattleScene(scene_);
-        ScriptTakeSounds();
+        kit::ScriptTakeSounds();
     }
     // The sounds of one frame, as short file names ("04_se_explosion.wav").
     static std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
@@ -45,8 +45,8 @@ TEST_F(PhasesTest, StartSequenceTakes217FramesWithItsMusicSoundsAndGolemWalk) {
     for (int frame = 1; frame <= 217; ++frame) {
         ASSERT_EQ(scene_.phase, BattlePhase::Start) << "frame " << frame;
         RunBattleFrame(scene_);
-        for (const std::string& name : ShortNames(ScriptTakeSounds())) sounds.emplace_back(frame, name);
-        if (musicFrame < 0 && SoundIs(ScriptCurrentMusic(), kBattleMusic)) musicFrame = frame;
+        for (const std::string& name : ShortNames(kit::ScriptTakeSounds())) sounds.emplace_back(frame, name);
+        if (musicFrame < 0 && SoundIs(kit::ScriptCurrentMusic(), kBattleMusic)) musicFrame = frame;
         if (frame == 1) { EXPECT_EQ(scene_.fadeAlpha, 255); }
         if (frame == 2) { EXPECT_EQ(scene_.fadeAlpha, 250); }
         if (frame == 53) {
@@ -103,20 +103,20 @@ TEST_F(PhasesTest, PlayEndsAfterTheFrameInWhichHpIsZeroOrBelow) {
 TEST_F(PhasesTest, GameOverSequenceTakes235FramesWithExplosionsFlashAndResult) {
     Load();
     ASSERT_EQ(RunUntilPhaseChanges(scene_, 300), 217);
-    ASSERT_TRUE(SoundIs(ScriptCurrentMusic(), kBattleMusic));
-    ScriptTakeSounds();
+    ASSERT_TRUE(SoundIs(kit::ScriptCurrentMusic(), kBattleMusic));
+    kit::ScriptTakeSounds();
     scene_.hp = 0;
     RunBattleFrame(scene_);  // the last play frame
     ASSERT_EQ(scene_.phase, BattlePhase::GameOver);
-    ScriptTakeSounds();
+    kit::ScriptTakeSounds();
 
     std::vector<std::pair<int, std::string>> sounds;
     int musicFrame = -1;
     for (int frame = 1; frame <= 235; ++frame) {
         ASSERT_EQ(scene_.phase, BattlePhase::GameOver) << "frame " << frame;
         RunBattleFrame(scene_);
-        for (const std::string& name : ShortNames(ScriptTakeSounds())) sounds.emplace_back(frame, name);
-        const std::string music = ScriptCurrentMusic();
+        for (const std::string& name : ShortNames(kit::ScriptTakeSounds())) sounds.emplace_back(frame, name);
+        const std::string music = kit::ScriptCurrentMusic();
         if (frame < 173) { EXPECT_EQ(music, "") << "frame " << frame; }
         if (musicFrame < 0 && SoundIs(music, kGameOverMusic)) musicFrame = frame;
         if (frame == 1) {
@@ -197,7 +197,7 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
 
 TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
     Load();
-    PlayMusic(kGameOverMusic, 3);
+    kit::PlayMusic(kGameOverMusic, 3);
     scene_.phase = BattlePhase::Result;
 
     InputState held;  // held since play: not a press
@@ -210,20 +210,20 @@ TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
         RunBattleFrame(scene_, right);
     }
     EXPECT_EQ(scene_.phase, BattlePhase::Result);
-    EXPECT_TRUE(ScriptTakeSounds().empty());
+    EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 
     InputState press;
     press.mouseLeft = 1;
     RunBattleFrame(scene_, press);
     EXPECT_EQ(scene_.phase, BattlePhase::FadeOut);
     EXPECT_EQ(scene_.fadeAlpha, 1);
-    EXPECT_EQ(ShortNames(ScriptTakeSounds()), std::vector<std::string>{"07_se_crick.wav"});
+    EXPECT_EQ(ShortNames(kit::ScriptTakeSounds()), std::vector<std::string>{"07_se_crick.wav"});
 
     for (int frame = 1; frame <= 61; ++frame) {
         RunBattleFrame(scene_, held);
         const bool last = frame == 61;
         ASSERT_EQ(scene_.phase, last ? BattlePhase::Done : BattlePhase::FadeOut) << "frame " << frame;
-        EXPECT_EQ(ScriptCurrentMusic().empty(), last) << "frame " << frame;
+        EXPECT_EQ(kit::ScriptCurrentMusic().empty(), last) << "frame " << frame;
     }
     EXPECT_EQ(scene_.fadeAlpha, 489);
     RunBattleFrame(scene_, press);

@@ -65,7 +65,7 @@ TEST_F(SceneTest, LoadingPutsTheGolemBelowTheScreenAndTheHudToTheRight) {
     EXPECT_EQ(scene.maxSpeed, 500);
     EXPECT_EQ(scene.cruiseAccel, 0.5f);
     EXPECT_EQ(scene.reachLimit, 250u);
-    EXPECT_EQ(ScriptCurrentMusic(), "") << "the start sequence starts the music";
+    EXPECT_EQ(kit::ScriptCurrentMusic(), "") << "the start sequence starts the music";
     // No score file: the default best, written for next time.
     EXPECT_EQ(scene.bestScore, 3000000u);
     EXPECT_EQ(ReadScoreFileValue(), 3000000);

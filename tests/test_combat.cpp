@@ -147,9 +147,9 @@ TEST_F(Combat, DashKnocksEveryTypeAwayUnharmed) {
         scene.hp = 4000;
         Unit& u = Place(type, kGolemCenterX + 3, kGolemCenterY - 2, 2.0f);
         u.timer = -1;  // a troop's timer: it keeps it and is gone in the next movement
-        SeedRandom(0);
-        const int draw = RandomUpTo(120);
-        SeedRandom(0);
+        kit::SeedRandom(0);
+        const int draw = kit::RandomUpTo(120);
+        kit::SeedRandom(0);
         ResolveCombat(scene);
         EXPECT_EQ(u.state, UnitState::Flying);
         EXPECT_FALSE(u.hit.solid);
@@ -187,9 +187,9 @@ TEST_F(Combat, FistKnocksEveryTypeAway) {
         scene.speed = 100.0f;
         Unit& u = Place(c.type, kFistCenterX - 5, kFistCenterY + 7, 3.0f);
         u.timer = 33;
-        SeedRandom(0);
-        const int draw = RandomUpTo(120);
-        SeedRandom(0);
+        kit::SeedRandom(0);
+        const int draw = kit::RandomUpTo(120);
+        kit::SeedRandom(0);
         ResolveCombat(scene);
         EXPECT_EQ(u.state, UnitState::Flying);
         EXPECT_FALSE(u.hit.solid);
@@ -210,10 +210,10 @@ TEST_F(Combat, FistTakesEveryUnitItReachesInListOrder) {
     Unit& soldier = Place(UnitType::Soldier, kFistCenterX + 10, kFistCenterY);
     Unit& castle = Place(UnitType::Castle, kFistCenterX - 10, kFistCenterY);
     Unit& far = Place(UnitType::Fortress, kFistCenterX + 200, kFistCenterY);
-    SeedRandom(0);
-    const int first = RandomUpTo(120);
-    const int second = RandomUpTo(120);
-    SeedRandom(0);
+    kit::SeedRandom(0);
+    const int first = kit::RandomUpTo(120);
+    const int second = kit::RandomUpTo(120);
+    kit::SeedRandom(0);
     ResolveCombat(scene);
     // Objects before troops: the castle draws first.
     EXPECT_EQ(castle.heading, KnockHeading(castle.hit, scene.arms[1].fistHit, first));
@@ -228,17 +228,17 @@ TEST_F(Combat, UnitInBothFistsIsTakenByTheFrontArm) {
     SetFist(0, kFistCenterX - 20, kFistCenterY);
     SetFist(1, kFistCenterX + 20, kFistCenterY);
     Unit& u = Place(UnitType::BombSoldier, kFistCenterX, kFistCenterY);
-    SeedRandom(0);
-    const int draw = RandomUpTo(120);
-    SeedRandom(0);
+    kit::SeedRandom(0);
+    const int draw = kit::RandomUpTo(120);
+    kit::SeedRandom(0);
     ResolveCombat(scene);
     EXPECT_EQ(u.heading, KnockHeading(u.hit, scene.arms[0].fistHit, draw));
     EXPECT_EQ(scene.effects.size(), 1u);
     // One turn drawn, not two.
-    const int next = RandomUpTo(120);
-    SeedRandom(0);
-    RandomUpTo(120);
-    EXPECT_EQ(next, RandomUpTo(120));
+    const int next = kit::RandomUpTo(120);
+    kit::SeedRandom(0);
+    kit::RandomUpTo(120);
+    EXPECT_EQ(next, kit::RandomUpTo(120));
 }
 
 TEST_F(Combat, UnitAFistTookIsNotHitByTheBody) {
@@ -285,7 +285,7 @@ TEST_F(Combat, CollectHitsTakesSolidObjectsThenTroops) {
 TEST_F(Combat, PunchThroughThePlayFrameRepairsOnAMountain) {
     scene.hp = 3000;
     Unit& mountain = Place(UnitType::Mountain, 300, 300, 1.0f);
-    ScriptSetMouse(300, 300);
+    kit::ScriptSetMouse(300, 300);
     NextFrame(input, 2);
     UpdatePlayUnits(scene, input);
     NextFrame(input, 2);

@@ -336,12 +336,12 @@ TEST_P(FaultsClockWrap, GameGoesOnUnchanged) {
     bool wrapped = false;
     int lastClock = 0;
     const GameLog log = Play(false, [&](long pass) {
-        const long long slept = ScriptTotalSleep() - lastSleep;
-        lastSleep = ScriptTotalSleep();
+        const long long slept = kit::ScriptTotalSleep() - lastSleep;
+        lastSleep = kit::ScriptTotalSleep();
         longestSleep = std::max(longestSleep, slept);
-        wrapped = wrapped || ScriptClock() < lastClock;
-        if (pass == wrapAfter) ScriptSetClock(INT_MAX - 300);
-        lastClock = ScriptClock();
+        wrapped = wrapped || kit::ScriptClock() < lastClock;
+        if (pass == wrapAfter) kit::ScriptSetClock(INT_MAX - 300);
+        lastClock = kit::ScriptClock();
     });
     ExpectWholeGame(log);
     EXPECT_TRUE(wrapped) << "the clock went past 2^31 - 1 and started again";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include "battle/battle_draw.h"
 #include "battle/battle_phases.h"
 #include "platform/kit/kit.h"
 #include "platform/hosts/scripted.h"
@@ -17,17 +18,17 @@ constexpr double kPiFloat = 3.1415927410125732;
 // Index of the first draw of RandomUpTo(max) after SeedRandom(0) that satisfies the test.
 template <typename Test>
 int FindDraw(int max, Test test) {
-    SeedRandom(0);
+    kit::SeedRandom(0);
     for (int i = 0; i < 2000000; ++i) {
-        if (test(RandomUpTo(max))) return i;
+        if (test(kit::RandomUpTo(max))) return i;
     }
     return -1;
 }
 
 // Restarts the sequence so that the next draw is the one at this index.
 void SkipToDraw(int index) {
-    SeedRandom(0);
-    for (int i = 0; i < index; ++i) RandomUpTo(0);
+    kit::SeedRandom(0);
+    for (int i = 0; i < index; ++i) kit::RandomUpTo(0);
 }
 
 std::unique_ptr<Unit> MakeUnit(int type, int state, int posX, int posY) {
@@ -192,12 +193,12 @@ TEST_F(FieldUnits, TerrainDrawsInOrderAndTheGapNarrowsWithDistance) {
         scene.objectCountdown = 0;
         scene.distance = c.distance;
         // The type, the mountain's scale, one spot on an empty field, then the gap.
-        SeedRandom(0);
-        const int r = RandomUpTo(10000);
-        if (r < 9000) RandomUpTo(200);
-        const int spot = RandomUpTo(108000);
-        const int gap = RandomUpTo(c.gapMax);
-        SeedRandom(0);
+        kit::SeedRandom(0);
+        const int r = kit::RandomUpTo(10000);
+        if (r < 9000) kit::RandomUpTo(200);
+        const int spot = kit::RandomUpTo(108000);
+        const int gap = kit::RandomUpTo(c.gapMax);
+        kit::SeedRandom(0);
         SpawnTerrain(scene);
         ASSERT_EQ(scene.objects.size(), 1u);
         EXPECT_EQ(scene.objects[0]->hit.posX, spot);
@@ -206,9 +207,9 @@ TEST_F(FieldUnits, TerrainDrawsInOrderAndTheGapNarrowsWithDistance) {
 }
 
 TEST_F(FieldUnits, FreeSpotSearchTriesTenSpotsAgainstObjectsOnly) {
-    SeedRandom(0);
+    kit::SeedRandom(0);
     int draws[11];
-    for (int& d : draws) d = RandomUpTo(108000);
+    for (int& d : draws) d = kit::RandomUpTo(108000);
     const std::unique_ptr<Unit> fort = CreateUnit(scene, UnitType::Fortress);
 
     // A blocker over the first spot only (the fortress's centre is 18, 17 from its corner).
@@ -216,7 +217,7 @@ TEST_F(FieldUnits, FreeSpotSearchTriesTenSpotsAgainstObjectsOnly) {
     auto blocker = MakeUnit(UnitType::Mountain, UnitState::Active, (draws[0] / 100 + 18) * 100, -18300);
     blocker->hit.radius = 1;
     scene.objects.push_back(std::move(blocker));
-    SeedRandom(0);
+    kit::SeedRandom(0);
     EXPECT_TRUE(FindFreeSpot(scene, *fort));
     EXPECT_EQ(fort->hit.posX, draws[1]);
     EXPECT_EQ(fort->hit.posY, -20000);
@@ -226,13 +227,13 @@ TEST_F(FieldUnits, FreeSpotSearchTriesTenSpotsAgainstObjectsOnly) {
     auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
     wall->hit.radius = 1000;
     scene.objects.push_back(std::move(wall));
-    SeedRandom(0);
+    kit::SeedRandom(0);
     EXPECT_FALSE(FindFreeSpot(scene, *fort));
-    EXPECT_EQ(RandomUpTo(108000), draws[10]);
+    EXPECT_EQ(kit::RandomUpTo(108000), draws[10]);
 
     // Not solid: no obstacle.
     scene.objects[0]->hit.solid = false;
-    SeedRandom(0);
+    kit::SeedRandom(0);
     EXPECT_TRUE(FindFreeSpot(scene, *fort));
     EXPECT_EQ(fort->hit.posX, draws[0]);
 
@@ -241,7 +242,7 @@ TEST_F(FieldUnits, FreeSpotSearchTriesTenSpotsAgainstObjectsOnly) {
     auto crowd = MakeUnit(UnitType::Soldier, UnitState::Active, 54000, -20000);
     crowd->hit.radius = 1000;
     scene.troops.push_back(std::move(crowd));
-    SeedRandom(0);
+    kit::SeedRandom(0);
     EXPECT_TRUE(FindFreeSpot(scene, *fort));
     EXPECT_EQ(fort->hit.posX, draws[0]);
 }
@@ -270,9 +271,9 @@ TEST_F(FieldUnits, RepairItemComesAtItsCountdownWithoutOverlapTest) {
     EXPECT_EQ(scene.objects.size(), 1u);
 
     scene.distance = 1234567;
-    SeedRandom(0);
-    const int draw = RandomUpTo(270);
-    SeedRandom(0);
+    kit::SeedRandom(0);
+    const int draw = kit::RandomUpTo(270);
+    kit::SeedRandom(0);
     SpawnRepairItem(scene);
     ASSERT_EQ(scene.objects.size(), 2u);
     EXPECT_EQ(scene.objects[1]->type, UnitType::RepairItem);
@@ -292,11 +293,11 @@ TEST_F(FieldUnits, LaunchPicksTroopAndPauseByDistance) {
         scene.troops.clear();
         scene.distance = c.distance;
         scene.objects.push_back(MakeUnit(UnitType::Castle, UnitState::Active, 50000, 10000));
-        SeedRandom(0);
-        const int kind = RandomUpTo(100);
-        const int turn = RandomUpTo(40);
-        const int pause = RandomUpTo(150);
-        SeedRandom(0);
+        kit::SeedRandom(0);
+        const int kind = kit::RandomUpTo(100);
+        const int turn = kit::RandomUpTo(40);
+        const int pause = kit::RandomUpTo(150);
+        kit::SeedRandom(0);
         LaunchTroops(scene);
         ASSERT_EQ(scene.troops.size(), 1u);
         const Unit& troop = *scene.troops[0];
@@ -409,11 +410,12 @@ TEST_F(FieldUnits, LongPlayStaysWithinTheLimits) {
     scene.distance = 60000000;
     std::size_t most = 0;
     for (int frame = 0; frame < 6000; ++frame) {
-        ScriptSetMouse((frame * 37) % 700 - 30, (frame * 53) % 540 - 30);
+        kit::ScriptSetMouse((frame * 37) % 700 - 30, (frame * 53) % 540 - 30);
         const int mask = ((frame / 7) % 3 == 0 ? 2 : 0) | ((frame / 11) % 2 == 0 ? 1 : 0) |
                          (frame % 400 == 0 ? 4 : 0);
         NextFrame(input, mask);
         UpdateBattleScene(scene, input);
+        DrawBattleScene(scene);
         ASSERT_EQ(scene.phase, BattlePhase::Play);
         scene.hp = scene.hpMax;
         most = std::max(most, scene.objects.size() + scene.troops.size());

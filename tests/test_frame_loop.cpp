@@ -14,8 +14,8 @@ struct LoopLog {
 
 void BeforePass(void* context, long pass) {
     auto& log = *static_cast<LoopLog*>(context);
-    if (pass == log.closeAtPass) ScriptCloseWindow();
-    if (pass == log.escapeAtPass) ScriptSetEscape(true);
+    if (pass == log.closeAtPass) kit::ScriptCloseWindow();
+    if (pass == log.escapeAtPass) kit::ScriptSetEscape(true);
 }
 
 void AfterPass(void* context, long pass, const InputState&, const TitleScene*, const BattleScene*) {
@@ -23,7 +23,7 @@ void AfterPass(void* context, long pass, const InputState&, const TitleScene*, c
 }
 
 long RunUntilEnd(LoopLog& log) {
-    UseScriptedKit({.drawPixels = false});
+    kit::UseScriptedKit({.drawPixels = false});
     RunHooks hooks;
     hooks.context = &log;
     hooks.beforePass = BeforePass;

@@ -8,16 +8,16 @@ namespace {
 class FrameStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseScriptedKit({.drawPixels = false});
-        PlatformInit();
+        kit::UseScriptedKit({.drawPixels = false});
+        kit::PlatformInit();
     }
-    void TearDown() override { PlatformEnd(); }
+    void TearDown() override { kit::PlatformEnd(); }
 
     // One FrameStep; returns how long it slept.
     long long Step() {
-        const long long before = ScriptTotalSleep();
+        const long long before = kit::ScriptTotalSleep();
         FrameStep(input);
-        return ScriptTotalSleep() - before;
+        return kit::ScriptTotalSleep() - before;
     }
 
     InputState input;
@@ -25,44 +25,44 @@ protected:
 }  // namespace
 
 TEST_F(FrameStepTest, SleepsOnlyToTopUpSixteenMilliseconds) {
-    ScriptSetClock(100);
+    kit::ScriptSetClock(100);
     EXPECT_EQ(Step(), 0) << "first frame: elapsed is the clock reading itself";
     EXPECT_EQ(input.lastFrameStamp, 100);
 
-    ScriptAdvanceClock(4);  // 4 ms of work after a frame that did not sleep
+    kit::ScriptAdvanceClock(4);  // 4 ms of work after a frame that did not sleep
     EXPECT_EQ(Step(), 12);
     EXPECT_EQ(input.lastFrameStamp, 104) << "the stamp is the reading before the sleep";
 
-    ScriptAdvanceClock(4);  // the sleep counts toward this frame's elapsed time
+    kit::ScriptAdvanceClock(4);  // the sleep counts toward this frame's elapsed time
     EXPECT_EQ(Step(), 0);
 
-    ScriptAdvanceClock(30);
+    kit::ScriptAdvanceClock(30);
     EXPECT_EQ(Step(), 0);
 
-    ScriptAdvanceClock(15);
+    kit::ScriptAdvanceClock(15);
     EXPECT_EQ(Step(), 1);
 }
 
 TEST_F(FrameStepTest, FirstFrameOnAnEarlyClockSleeps) {
-    ScriptSetClock(5);
+    kit::ScriptSetClock(5);
     EXPECT_EQ(Step(), 11);
 }
 
 TEST_F(FrameStepTest, ClockWrapSleepsAtMostOneFrame) {
-    ScriptSetClock(2147483647 - 5);
+    kit::ScriptSetClock(2147483647 - 5);
     Step();
-    ScriptAdvanceClock(10);  // wraps to 4
-    EXPECT_EQ(ScriptClock(), 4);
+    kit::ScriptAdvanceClock(10);  // wraps to 4
+    EXPECT_EQ(kit::ScriptClock(), 4);
     const long long slept = Step();
     EXPECT_GE(slept, 0);
     EXPECT_LE(slept, 16);
     EXPECT_EQ(input.lastFrameStamp, 4);
-    ScriptAdvanceClock(20);
+    kit::ScriptAdvanceClock(20);
     EXPECT_EQ(Step(), 0) << "pacing goes on normally after the wrap";
 }
 
 TEST_F(FrameStepTest, ButtonsArePressedOnceThenHeldThenReleased) {
-    ScriptSetButtons(1 | 2);
+    kit::ScriptSetButtons(1 | 2);
     FrameStep(input);
     EXPECT_TRUE(Pressed(input.mouseLeft, input.mouseLeftPrev));
     EXPECT_TRUE(Pressed(input.mouseRight, input.mouseRightPrev));
@@ -70,7 +70,7 @@ TEST_F(FrameStepTest, ButtonsArePressedOnceThenHeldThenReleased) {
     EXPECT_EQ(input.mouseRight, 2);
     EXPECT_EQ(input.mouseMiddle, 0);
 
-    ScriptSetButtons(1 | 4);
+    kit::ScriptSetButtons(1 | 4);
     FrameStep(input);
     EXPECT_TRUE(Held(input.mouseLeft, input.mouseLeftPrev));
     EXPECT_FALSE(Pressed(input.mouseLeft, input.mouseLeftPrev));
@@ -78,7 +78,7 @@ TEST_F(FrameStepTest, ButtonsArePressedOnceThenHeldThenReleased) {
     EXPECT_TRUE(Pressed(input.mouseMiddle, input.mouseMiddlePrev));
     EXPECT_EQ(input.mouseMiddle, 4);
 
-    ScriptSetButtons(0);
+    kit::ScriptSetButtons(0);
     FrameStep(input);
     EXPECT_TRUE(Released(input.mouseLeft, input.mouseLeftPrev));
     EXPECT_FALSE(Held(input.mouseMiddle, input.mouseMiddlePrev));
@@ -86,6 +86,6 @@ TEST_F(FrameStepTest, ButtonsArePressedOnceThenHeldThenReleased) {
 
 TEST_F(FrameStepTest, ReportsTheClosedWindow) {
     EXPECT_EQ(FrameStep(input), 0);
-    ScriptCloseWindow();
+    kit::ScriptCloseWindow();
     EXPECT_EQ(FrameStep(input), -1);
 }

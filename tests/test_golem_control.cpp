@@ -43,13 +43,13 @@ TEST_F(GolemControl, AimClampsTheCursorToTheWindowAndTurnsTheCursors) {
     int frames = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        ScriptSetMouse(c.x, c.y);
+        kit::ScriptSetMouse(c.x, c.y);
         UpdateAim(scene);
         ++frames;
         EXPECT_EQ(scene.aimX, c.aimX);
         EXPECT_EQ(scene.aimY, c.aimY);
         int x = -1, y = -1;
-        GetMousePosition(&x, &y);  // written back every frame
+        kit::GetMousePosition(&x, &y);  // written back every frame
         EXPECT_EQ(x, c.aimX);
         EXPECT_EQ(y, c.aimY);
     }
@@ -71,7 +71,7 @@ TEST_F(GolemControl, OneFrameClickDoesNothing) {
 }
 
 TEST_F(GolemControl, TwoFrameHoldChargesOnceAndPunchesOnTheThird) {
-    ScriptSetMouse(300, 300);
+    kit::ScriptSetMouse(300, 300);
     Frame(kRight);
     EXPECT_EQ(front().state, ArmState::Ready);
     EXPECT_EQ(scene.hp, 5000);
@@ -97,7 +97,7 @@ TEST_F(GolemControl, TwoFrameHoldChargesOnceAndPunchesOnTheThird) {
 }
 
 TEST_F(GolemControl, PunchRunsOutHoldsAndReturns) {
-    ScriptSetMouse(300, 300);
+    kit::ScriptSetMouse(300, 300);
     Frame(kRight);
     Frame(kRight);
     Frame(0);  // the release frame is the first of the punch
@@ -151,7 +151,7 @@ TEST_F(GolemControl, ChargeTakesFiftyFramesToWindBack) {
 }
 
 TEST_F(GolemControl, ReleaseDuringChargingPunches) {
-    ScriptSetMouse(600, 100);
+    kit::ScriptSetMouse(600, 100);
     Frame(kLeft);
     for (int frame = 2; frame <= 5; ++frame) Frame(kLeft);
     EXPECT_EQ(rear().state, ArmState::Charging);
@@ -263,7 +263,7 @@ TEST_F(GolemControl, EnteringAStateResetsTheFlagsAndSetsItsTween) {
 }
 
 TEST_F(GolemControl, DashDropsTheChargeAndCostsTenHpEachOfItsFrames) {
-    ScriptSetMouse(300, 300);
+    kit::ScriptSetMouse(300, 300);
     Frame(kRight | kLeft);
     for (int frame = 2; frame <= 5; ++frame) Frame(kRight | kLeft);
     EXPECT_EQ(scene.hp, 5000 - 2 * 4);

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t kKey = 0x8080FF;
 
 // The back buffer as the renderer has drawn it so far, whichever host runs.
-std::vector<std::uint32_t> Snapshot() { return ScriptBackBuffer(); }
+std::vector<std::uint32_t> Snapshot() { return kit::ScriptBackBuffer(); }
 
 // Pictures with keyed pixels in them, of odd sizes, and a strip cut into tiles.
 struct Pictures {
@@ -38,21 +38,21 @@ Pictures LoadPictures(const TempFolder& folder) {
         for (auto& p : pixels) p = random() & 0xFFFFFE;  // never the key, 0x8080FF
         const std::string name = folder.File("opaque" + std::to_string(n++) + ".bmp");
         WriteBmp(name, size[0], size[1], pixels);
-        pictures.handles.push_back(LoadImage(name.c_str(), 0));
+        pictures.handles.push_back(kit::LoadImage(name.c_str(), 0));
     }
     for (const auto& size : sizes) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size[0] * size[1]));
         for (auto& p : pixels) p = random() % 4 == 0 ? kKey : random() & 0xFFFFFF;
         const std::string name = folder.File("p" + std::to_string(n++) + ".bmp");
         WriteBmp(name, size[0], size[1], pixels);
-        pictures.handles.push_back(LoadImage(name.c_str(), 0));
+        pictures.handles.push_back(kit::LoadImage(name.c_str(), 0));
     }
     std::vector<std::uint32_t> strip(8 * 3 * 10);
     for (auto& p : strip) p = random() % 3 == 0 ? kKey : random() & 0xFFFFFF;
     const std::string name = folder.File("strip.bmp");
     WriteBmp(name, 24, 10, strip);
     int tiles[3] = {};
-    LoadImageTiles(name.c_str(), 3, 3, 1, 8, 10, tiles, 0);
+    kit::LoadImageTiles(name.c_str(), 3, 3, 1, 8, 10, tiles, 0);
     pictures.handles.insert(pictures.handles.end(), tiles, tiles + 3);
     return pictures;
 }
@@ -73,27 +73,27 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
             const int stepX = pick(0, 3) == 0 ? pick(-3, 20) : (opaque == 0 ? 16 : 5);
             const int stepY = pick(0, 3) == 0 ? pick(-3, 20) : (opaque == 0 ? 16 : 7);
             const int columns = pick(-1, 45), rows = pick(-1, 35);
-            DrawImageTiled(x, y, stepX, stepY, columns, rows, tile, 1);
+            kit::DrawImageTiled(x, y, stepX, stepY, columns, rows, tile, 1);
             what << "DrawImageTiled(" << x << ", " << y << ", " << stepX << ", " << stepY << ", " << columns << ", "
                  << rows << ", " << tile << ")";
             break;
         }
         case 0: {
             const int mode = pick(0, 1), param = pick(0, 2) == 0 ? 255 : pick(-30, 300);
-            SetBlendMode(mode, param);
+            kit::SetBlendMode(mode, param);
             what << "SetBlendMode(" << mode << ", " << param << ")";
             break;
         }
         case 1: {
             const int r = colourValue(), g = colourValue(), b = colourValue();
-            SetDrawBrightness(r, g, b);
+            kit::SetDrawBrightness(r, g, b);
             what << "SetDrawBrightness(" << r << ", " << g << ", " << b << ")";
             break;
         }
         case 2:
         case 3: {
             const int x = pick(-130, 660), y = pick(-100, 490);
-            DrawImage(x, y, image, 1);
+            kit::DrawImage(x, y, image, 1);
             what << "DrawImage(" << x << ", " << y << ", " << image << ")";
             break;
         }
@@ -102,7 +102,7 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
         case 6: {
             const int x1 = pick(-400, 700), y1 = pick(-300, 500);
             const int x2 = x1 + pick(-5, pick(0, 1) ? 60 : 900), y2 = y1 + pick(-5, pick(0, 1) ? 60 : 700);
-            DrawImageStretched(x1, y1, x2, y2, image, 1);
+            kit::DrawImageStretched(x1, y1, x2, y2, image, 1);
             what << "DrawImageStretched(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << image << ")";
             break;
         }
@@ -110,25 +110,25 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
         case 8: {
             const int x1 = pick(-50, 690), y1 = pick(-50, 530), x2 = pick(-50, 690), y2 = pick(-50, 530);
             const int fill = pick(0, 4) == 0 ? 0 : 1;
-            const unsigned int colour = MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
-            DrawBox(x1, y1, x2, y2, colour, fill);
+            const unsigned int colour = kit::MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
+            kit::DrawBox(x1, y1, x2, y2, colour, fill);
             what << "DrawBox(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << std::hex << colour << std::dec << ", " << fill << ")";
             break;
         }
         case 9:
         case 10: {
             const int x = pick(-100, 740), y = pick(-100, 580), radius = pick(0, 1) ? pick(-2, 40) : pick(0, 900);
-            const unsigned int colour = MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
-            DrawCircle(x, y, radius, colour, 1);
+            const unsigned int colour = kit::MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
+            kit::DrawCircle(x, y, radius, colour, 1);
             what << "DrawCircle(" << x << ", " << y << ", " << radius << ", " << std::hex << colour << ")";
             break;
         }
         default: {
             if (pick(0, 1) == 0 || !turned) {
-                DrawLine(pick(-20, 660), pick(-20, 500), pick(-20, 660), pick(-20, 500), MakeColor(pick(0, 255), 9, 99), 1);
+                kit::DrawLine(pick(-20, 660), pick(-20, 500), pick(-20, 660), pick(-20, 500), kit::MakeColor(pick(0, 255), 9, 99), 1);
                 what << "DrawLine";
             } else {
-                DrawImageRotated(pick(0, 640), pick(0, 480), pick(-30, 30) / 10.0, pick(0, 628) / 100.0, image, 1, pick(0, 1));
+                kit::DrawImageRotated(pick(0, 640), pick(0, 480), pick(-30, 30) / 10.0, pick(0, 628) / 100.0, image, 1, pick(0, 1));
                 what << "DrawImageRotated";
             }
             break;
@@ -158,21 +158,21 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turne
         setenv("STONESTOMP_SDL_DRAWING", "1", 1);
     }
     if (window) {
-        UseWindowKit();
+        kit::UseWindowKit();
     } else {
-        UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+        kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
     }
     Drawing run;
-    if (PlatformInit() != 0) return run;
-    SetTransparentColor(128, 128, 255);
+    if (kit::PlatformInit() != 0) return run;
+    kit::SetTransparentColor(128, 128, 255);
     TempFolder folder;
     const Pictures pictures = LoadPictures(folder);
     std::mt19937 random(seed);
     // Some runs start on the fresh (transparent black) surface, others on a cleared one.
-    if (seed % 2 == 0) ClearScreen();
+    if (seed % 2 == 0) kit::ClearScreen();
     for (int i = 0; i < operations; ++i) {
         if (i % 97 == 96) {
-            ClearScreen();
+            kit::ClearScreen();
             run.operations.push_back("ClearScreen");
         } else {
             run.operations.push_back(RandomOperation(random, pictures, turned));
@@ -180,14 +180,14 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turne
         if (eachStep) run.hashes.push_back(Hash(Snapshot()));
     }
     run.last = Snapshot();
-    PlatformEnd();
+    kit::PlatformEnd();
     unsetenv("STONESTOMP_SDL_DRAWING");
     return run;
 }
 
 class KitDirectDraw : public ::testing::TestWithParam<bool> {
 protected:
-    void TearDown() override { UseScriptedKit(); }
+    void TearDown() override { kit::UseScriptedKit(); }
 };
 
 TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
@@ -211,7 +211,7 @@ TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const Drawing headless = Draw(false, true, seed, 300, true, false);
         const Drawing window = Draw(true, true, seed, 300, true, false);
-        UseScriptedKit();
+        kit::UseScriptedKit();
         ASSERT_EQ(headless.last.size(), 640u * 480u) << "the kit did not start";
         ASSERT_EQ(window.last.size(), headless.last.size());
         int turnedCopies = 0;
@@ -279,18 +279,18 @@ void WriteBmpVariant(const std::string& path, int width, int height, std::uint32
 class KitPictureReading : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
-        ASSERT_EQ(PlatformInit(), 0);
-        SetTransparentColor(128, 128, 255);
+        kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
+        ASSERT_EQ(kit::PlatformInit(), 0);
+        kit::SetTransparentColor(128, 128, 255);
     }
-    void TearDown() override { PlatformEnd(); }
+    void TearDown() override { kit::PlatformEnd(); }
 
     // The kit's pixels of the file equal SDL's.
     static void ExpectSameAsSdl(const std::string& path) {
         int width = 0, height = 0;
         const std::vector<std::uint32_t> expected = SdlKeyedPixels(path, &width, &height);
         ASSERT_FALSE(expected.empty()) << path;
-        const int image = LoadImage(path.c_str(), 0);
+        const int image = kit::LoadImage(path.c_str(), 0);
         const Uint32* pixels = nullptr;
         int pitch = 0;
         SDL_Rect source{};

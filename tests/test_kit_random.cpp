@@ -54,7 +54,7 @@ int Scale(std::uint32_t r, int max) {
 // First in the file: nothing has seeded the generator yet in this process.
 TEST(KitRandom, UnseededDrawsAsIfSeededWithZero) {
     ReferenceTwister reference(0);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(RandomUpTo(INT_MAX), static_cast<int>(reference.Next() >> 1));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(kit::RandomUpTo(INT_MAX), static_cast<int>(reference.Next() >> 1));
 }
 
 TEST(KitRandom, ReferenceGivesThePublishedOutputsForSeed4357) {
@@ -75,23 +75,23 @@ TEST(KitRandom, UpToScalesThePublishedOutputs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.max);
-        SeedRandom(4357);
-        for (int expected : c.expected) EXPECT_EQ(RandomUpTo(c.max), expected);
+        kit::SeedRandom(4357);
+        for (int expected : c.expected) EXPECT_EQ(kit::RandomUpTo(c.max), expected);
     }
 }
 
 TEST(KitRandom, FollowsTheReferenceOverManyDrawsFromSeedZero) {
-    SeedRandom(0);
+    kit::SeedRandom(0);
     ReferenceTwister reference(0);
     const int maxima[] = {0, 1, 2, 9, 99, 359, 639, 65535, INT_MAX};
     for (int i = 0; i < 3000; ++i) {  // several refills of the 624 words
         const int max = maxima[i % 9];
-        ASSERT_EQ(RandomUpTo(max), Scale(reference.Next(), max)) << "draw " << i;
+        ASSERT_EQ(kit::RandomUpTo(max), Scale(reference.Next(), max)) << "draw " << i;
     }
     // Seeding again starts the same sequence over.
-    SeedRandom(0);
+    kit::SeedRandom(0);
     ReferenceTwister again(0);
-    EXPECT_EQ(RandomUpTo(1000), Scale(again.Next(), 1000));
+    EXPECT_EQ(kit::RandomUpTo(1000), Scale(again.Next(), 1000));
 }
 
 }  // namespace

@@ -34,73 +34,73 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        UseWindowKit();
-        SetWindowTitle("StoneStomp");
-        ASSERT_EQ(PlatformInit(), 0) << PlatformError();
-        EXPECT_STREQ(PlatformError(), "");
+        kit::UseWindowKit();
+        kit::SetWindowTitle("StoneStomp");
+        ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
+        EXPECT_STREQ(kit::PlatformError(), "");
     }
     void TearDown() override {
-        PlatformEnd();
-        UseWindowKit();
+        kit::PlatformEnd();
+        kit::UseWindowKit();
     }
     TempFolder folder;
 };
 
 TEST_F(KitWindow, EachSoundCyclesThroughItsOwnThreeChannels) {
     WriteWav(folder.File("a.wav"), 2000);
-    const int first = LoadSound(folder.File("a.wav").c_str(), 3, -1);
-    const int second = LoadSound(folder.File("A.WAV").c_str(), 3, -1);
+    const int first = kit::LoadSound(folder.File("a.wav").c_str(), 3, -1);
+    const int second = kit::LoadSound(folder.File("A.WAV").c_str(), 3, -1);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, first);
-    EXPECT_EQ(LoadSound(folder.File("missing.wav").c_str(), 3, -1), -1);
+    EXPECT_EQ(kit::LoadSound(folder.File("missing.wav").c_str(), 3, -1), -1);
     ASSERT_GE(Mix_AllocateChannels(-1), 6);
     Mix_ChannelFinished(OnChannelFinished);
     TakeFinished();
 
-    PlaySound(first, 1, 1);
+    kit::PlaySound(first, 1, 1);
     EXPECT_EQ(Mix_Playing(0), 1);
     EXPECT_EQ(Mix_Playing(1), 0);
-    PlaySound(first, 1, 1);
-    PlaySound(first, 1, 1);
+    kit::PlaySound(first, 1, 1);
+    kit::PlaySound(first, 1, 1);
     for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(Mix_Playing(channel), 1) << channel;
     EXPECT_TRUE(TakeFinished().empty());
 
-    PlaySound(first, 1, 1);  // the fourth start cuts off the oldest
+    kit::PlaySound(first, 1, 1);  // the fourth start cuts off the oldest
     EXPECT_EQ(TakeFinished(), std::vector<int>{0});
     EXPECT_EQ(Mix_Playing(3), 0);
-    PlaySound(second, 1, 1);
+    kit::PlaySound(second, 1, 1);
     EXPECT_EQ(Mix_Playing(3), 1);
-    PlaySound(0, 1, 1);
-    PlaySound(-1, 1, 1);
-    PlaySound(second + 1, 1, 1);
+    kit::PlaySound(0, 1, 1);
+    kit::PlaySound(-1, 1, 1);
+    kit::PlaySound(second + 1, 1, 1);
     EXPECT_EQ(Mix_Playing(-1), 4);
 
-    FreeAllSounds(0);
+    kit::FreeAllSounds(0);
     Mix_ChannelFinished(nullptr);
     EXPECT_EQ(Mix_Playing(-1), 0);
-    PlaySound(first, 1, 1);
+    kit::PlaySound(first, 1, 1);
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(KitWindow, MusicThatCannotBeLoadedLeavesNoMusic) {
     WriteText(folder.File("noise.mp3"), "not music at all");
-    EXPECT_EQ(PlayMusic(folder.File("missing.mp3").c_str(), 3), -1);
-    EXPECT_EQ(PlayMusic(folder.File("noise.mp3").c_str(), 3), -1);
+    EXPECT_EQ(kit::PlayMusic(folder.File("missing.mp3").c_str(), 3), -1);
+    EXPECT_EQ(kit::PlayMusic(folder.File("noise.mp3").c_str(), 3), -1);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
-    EXPECT_EQ(ScriptCurrentMusic(), "");
-    StopMusic();
+    EXPECT_EQ(kit::ScriptCurrentMusic(), "");
+    kit::StopMusic();
 }
 
 TEST_F(KitWindow, ClosingIsReportedFromThenOnAndTheNextRunStartsOpen) {
-    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(kit::PumpMessages(), 0);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_EQ(PumpMessages(), -1);
-    EXPECT_EQ(PumpMessages(), -1);
-    PlatformEnd();
-    ASSERT_EQ(PlatformInit(), 0);
-    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(kit::PumpMessages(), -1);
+    EXPECT_EQ(kit::PumpMessages(), -1);
+    kit::PlatformEnd();
+    ASSERT_EQ(kit::PlatformInit(), 0);
+    EXPECT_EQ(kit::PumpMessages(), 0);
 }
 
 TEST_F(KitWindow, InTheBackgroundMessagesWaitForTheFocus) {
@@ -117,7 +117,7 @@ TEST_F(KitWindow, InTheBackgroundMessagesWaitForTheFocus) {
         gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         SDL_PushEvent(&gained);
     });
-    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(kit::PumpMessages(), 0);
     EXPECT_TRUE(sent);  // it did not return before the focus came back
     helper.join();
 }
@@ -134,7 +134,7 @@ TEST_F(KitWindow, F11AndAltEnterSwitchFullScreen) {
         event.key.keysym.mod = mod;
         event.key.repeat = repeat;
         SDL_PushEvent(&event);
-        EXPECT_EQ(PumpMessages(), 0);
+        EXPECT_EQ(kit::PumpMessages(), 0);
     };
     const auto fullscreen = [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
     EXPECT_FALSE(fullscreen());
@@ -155,15 +155,15 @@ TEST_F(KitWindow, F11AndAltEnterSwitchFullScreen) {
         EXPECT_EQ(fullscreen(), step.after) << SDL_GetKeyName(step.key) << " mod " << step.mod;
     }
     // The picture still goes to the window, whatever its size now.
-    PresentFrame();
+    kit::PresentFrame();
 }
 
 TEST_F(KitWindow, KeysButtonsAndClockReadTheRealDevices) {
-    EXPECT_EQ(GetMouseButtons(), 0);
-    EXPECT_EQ(IsKeyDown(1), 0);
-    const int before = GetMillis(0);
-    Sleep(2);
-    EXPECT_GE(GetMillis(0), before);
+    EXPECT_EQ(kit::GetMouseButtons(), 0);
+    EXPECT_EQ(kit::IsKeyDown(1), 0);
+    const int before = kit::GetMillis(0);
+    kit::Sleep(2);
+    EXPECT_GE(kit::GetMillis(0), before);
     EXPECT_GE(before, 0);
 }
 
@@ -173,52 +173,52 @@ TEST_F(KitWindow, ThePointerIsReadOncePerPassAndTheConfinementUpdatesIt) {
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
     SDL_WarpMouseInWindow(window, 100, 50);
-    SnapshotInput();
+    kit::SnapshotInput();
     int x = 0, y = 0;
-    GetMousePosition(&x, &y);
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
     SDL_WarpMouseInWindow(window, 300, 200);  // the player moves on within the pass
-    GetMousePosition(&x, &y);
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
-    SetMousePosition(700, -5);
-    GetMousePosition(&x, &y);
+    kit::SetMousePosition(700, -5);
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 640);
     EXPECT_EQ(y, 0);
     SDL_WarpMouseInWindow(window, 12, 34);
-    SnapshotInput();
-    GetMousePosition(&x, &y);
+    kit::SnapshotInput();
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 34);
 }
 
 TEST_F(KitWindow, WatchModeTakesInputFromTheScriptButPlaysForReal) {
-    UseWindowKitWithScriptedInput();
-    ASSERT_EQ(PlatformInit(), 0);
-    ScriptSetMouse(-30, 700);
+    kit::UseWindowKitWithScriptedInput();
+    ASSERT_EQ(kit::PlatformInit(), 0);
+    kit::ScriptSetMouse(-30, 700);
     int x = 0, y = 0;
-    GetMousePosition(&x, &y);
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, -30);
     EXPECT_EQ(y, 700);
-    SetMousePosition(x, y);
-    GetMousePosition(&x, &y);
+    kit::SetMousePosition(x, y);
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 480);
-    ScriptSetButtons(1);
-    ScriptSetEscape(true);
-    EXPECT_EQ(GetMouseButtons(), 1);
-    EXPECT_EQ(IsKeyDown(1), 1);
+    kit::ScriptSetButtons(1);
+    kit::ScriptSetEscape(true);
+    EXPECT_EQ(kit::GetMouseButtons(), 1);
+    EXPECT_EQ(kit::IsKeyDown(1), 1);
 
     WriteWav(folder.File("a.wav"), 500);
     const std::string name = folder.File("a.wav");
-    PlaySound(LoadSound(name.c_str(), 3, -1), 1, 1);
+    kit::PlaySound(kit::LoadSound(name.c_str(), 3, -1), 1, 1);
     EXPECT_EQ(Mix_Playing(0), 1);
-    EXPECT_EQ(ScriptTakeSounds(), std::vector<std::string>{name});
+    EXPECT_EQ(kit::ScriptTakeSounds(), std::vector<std::string>{name});
 
-    EXPECT_EQ(PumpMessages(), 0);
-    ScriptCloseWindow();
-    EXPECT_EQ(PumpMessages(), -1);
+    EXPECT_EQ(kit::PumpMessages(), 0);
+    kit::ScriptCloseWindow();
+    EXPECT_EQ(kit::PumpMessages(), -1);
 }
 
 TEST(KitWindowNoDisplay, RefusesToRunInvisibleAndSaysWhy) {
@@ -231,12 +231,12 @@ TEST(KitWindowNoDisplay, RefusesToRunInvisibleAndSaysWhy) {
         saved.emplace_back(value != nullptr ? value : "");
         unsetenv(name);
     }
-    UseWindowKit();
-    EXPECT_EQ(PlatformInit(), -1);
-    EXPECT_NE(std::string(PlatformError()), "");
-    EXPECT_EQ(PumpMessages(), -1);  // a game that goes on anyway ends at once
-    EXPECT_EQ(LoadImage("image/00_g_golem.bmp", 0), -1);
-    PlatformEnd();
+    kit::UseWindowKit();
+    EXPECT_EQ(kit::PlatformInit(), -1);
+    EXPECT_NE(std::string(kit::PlatformError()), "");
+    EXPECT_EQ(kit::PumpMessages(), -1);  // a game that goes on anyway ends at once
+    EXPECT_EQ(kit::LoadImage("image/00_g_golem.bmp", 0), -1);
+    kit::PlatformEnd();
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (had[i]) setenv(keep[i], saved[i].c_str(), 1);
     }

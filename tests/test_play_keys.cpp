@@ -18,7 +18,7 @@ struct Frame {
 // One frame of a fresh pad: the mouse as read, the previous pass's position, the keys down.
 Frame Merge(const std::vector<int>& codes, const std::vector<SDL_Scancode>& held, InputSnapshot mouse,
             InputSnapshot previous) {
-    SetPlayKeys(codes.data(), static_cast<int>(codes.size()));
+    kit::SetPlayKeys(codes.data(), static_cast<int>(codes.size()));
     std::vector<Uint8> keyboard(SDL_NUM_SCANCODES, 0);
     for (const SDL_Scancode key : held) keyboard[key] = 1;
     bool down[kPadKeys];
@@ -72,13 +72,13 @@ TEST(PlayKeys, KeysJoinTheMouseInTheSnapshot) {
         EXPECT_EQ(f.merged.y, c.y) << c.name;
         EXPECT_EQ(f.moved, c.moved) << c.name;
     }
-    SetPlayKeys(nullptr, 7);
+    kit::SetPlayKeys(nullptr, 7);
     EXPECT_EQ(BoundKeyCode(0), 0) << "no list binds nothing";
 }
 
 // A held arrow speeds up from pass to pass; each pass starts where the game left the pointer.
 TEST(PlayKeys, HeldArrowSpeedsUpFromWhereThePointerWasLeft) {
-    SetPlayKeys(kDefaults.data(), static_cast<int>(kDefaults.size()));
+    kit::SetPlayKeys(kDefaults.data(), static_cast<int>(kDefaults.size()));
     std::vector<Uint8> keyboard(SDL_NUM_SCANCODES, 0);
     keyboard[SDL_SCANCODE_LEFT] = 1;
     bool down[kPadKeys];
@@ -99,7 +99,7 @@ TEST(SoundMute, MSilencesEverySoundAndTheMusicUntilPressedAgain) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
-    SetPlayKeys(kDefaults.data(), static_cast<int>(kDefaults.size()));
+    kit::SetPlayKeys(kDefaults.data(), static_cast<int>(kDefaults.size()));
     struct Step {
         const char* name;
         SDL_Scancode key;
@@ -125,7 +125,7 @@ TEST(SoundMute, MSilencesEverySoundAndTheMusicUntilPressedAgain) {
     NoteKeyPress(SDL_SCANCODE_M);
 
     const std::vector<int> mBound = {200, 205, 208, 203, 44, 45, 0x32};
-    SetPlayKeys(mBound.data(), static_cast<int>(mBound.size()));
+    kit::SetPlayKeys(mBound.data(), static_cast<int>(mBound.size()));
     NoteKeyPress(SDL_SCANCODE_M);
     EXPECT_FALSE(SoundMuted()) << "M bound for play dashes instead";
     Mix_CloseAudio();

@@ -98,15 +98,15 @@ struct RandomPlayer {
 
 void BeforePass(void* context, long) {
     auto& p = *static_cast<RandomPlayer*>(context);
-    ScriptSetMouse(p.x, p.y);
-    ScriptSetButtons(p.buttons);
-    if (p.gamesDone >= p.gamesWanted || p.passes > 200000) ScriptCloseWindow();
+    kit::ScriptSetMouse(p.x, p.y);
+    kit::ScriptSetButtons(p.buttons);
+    if (p.gamesDone >= p.gamesWanted || p.passes > 200000) kit::ScriptCloseWindow();
 }
 
 void AfterPass(void* context, long pass, const InputState&, const TitleScene* title, const BattleScene* battle) {
     auto& p = *static_cast<RandomPlayer*>(context);
     p.passes = pass;
-    ScriptTakeSounds();  // the kit keeps the played sounds until asked
+    kit::ScriptTakeSounds();  // the kit keeps the played sounds until asked
     if (title != nullptr && p.inBattle) {
         ++p.gamesDone;
         p.bytesAtTitle.push_back(BytesInUse());
@@ -124,7 +124,7 @@ TEST(Soak, TwentyRandomGamesEndAndLeakNothing) {
     RandomPlayer player;
     player.bytesAtTitle.reserve(64);  // so the logs themselves do not count as growth
     player.gameBytesAtTitle.reserve(64);
-    UseScriptedKit({.drawPixels = true});
+    kit::UseScriptedKit({.drawPixels = true});
     RunHooks hooks;
     hooks.context = &player;
     hooks.beforePass = BeforePass;

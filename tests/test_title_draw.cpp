@@ -38,33 +38,33 @@ protected:
                                  &Pictures::kManual4, &Pictures::kManual5}) {
             WriteGreyBmp(p->file, 64, 48);
         }
-        UseScriptedKit({.drawPixels = false, .recordDrawCalls = true});
-        PlatformInit();
+        kit::UseScriptedKit({.drawPixels = false, .recordDrawCalls = true});
+        kit::PlatformInit();
         LoadTitleScene(scene);
         ASSERT_GT(scene.numberTiles[9], 0);
     }
-    void TearDown() override { PlatformEnd(); }
+    void TearDown() override { kit::PlatformEnd(); }
 
-    std::vector<DrawCall> Draw() {
-        ClearScreen();
+    std::vector<kit::DrawCall> Draw() {
+        kit::ClearScreen();
         DrawTitleScene(scene);
-        return ScriptDrawCalls();
+        return kit::ScriptDrawCalls();
     }
 
     // What a recorded call drew, by its picture or its shape.
-    std::string Label(const DrawCall& c) const {
+    std::string Label(const kit::DrawCall& c) const {
         switch (c.op) {
-        case DrawOp::Image: return c.image == scene.ground.image ? "ground" : "?";
-        case DrawOp::Box:
+        case kit::DrawOp::Image: return c.image == scene.ground.image ? "ground" : "?";
+        case kit::DrawOp::Box:
             if (c.a == 0 && c.b == 0 && c.c == 640 && c.d == 480) return "cover";
             if (c.a == 40 && c.b == 40 && c.c == 599 && c.d == 439) return "panel";
             return "?";
-        case DrawOp::Circle: return "dot";
-        case DrawOp::Rotated:
+        case kit::DrawOp::Circle: return "dot";
+        case kit::DrawOp::Rotated:
             if (c.image == scene.cursors[0].image) return "cursor1";
             return c.image == scene.cursors[1].image ? "cursor2" : "?";
-        case DrawOp::Line: return "?";
-        case DrawOp::Stretched: break;
+        case kit::DrawOp::Line: return "?";
+        case kit::DrawOp::Stretched: break;
         }
         if (c.image == scene.rut.image) return "rut";
         if (c.image == scene.golem.image) return "golem";
@@ -82,11 +82,11 @@ protected:
     }
 
     // The shown digits as text, in drawing order.
-    std::string Digits(const std::vector<DrawCall>& calls) const {
+    std::string Digits(const std::vector<kit::DrawCall>& calls) const {
         std::string text;
-        for (const DrawCall& c : calls) {
+        for (const kit::DrawCall& c : calls) {
             for (int d = 0; d < 10; ++d) {
-                if (c.op == DrawOp::Stretched && c.image == scene.numberTiles[d]) text += char('0' + d);
+                if (c.op == kit::DrawOp::Stretched && c.image == scene.numberTiles[d]) text += char('0' + d);
             }
         }
         return text;
@@ -96,7 +96,7 @@ protected:
     TitleScene scene;
 };
 
-void ExpectRect(const DrawCall& c, int x1, int y1, int x2, int y2) {
+void ExpectRect(const kit::DrawCall& c, int x1, int y1, int x2, int y2) {
     EXPECT_EQ(c.a, x1);
     EXPECT_EQ(c.b, y1);
     EXPECT_EQ(c.c, x2);
@@ -115,11 +115,11 @@ TEST_F(TitleDraw, BestScoreShowsTenDigitsOfHundredsThenTheSign) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         scene.bestScore = static_cast<int>(static_cast<std::uint32_t>(c.stored));
-        const std::vector<DrawCall> calls = Draw();
+        const std::vector<kit::DrawCall> calls = Draw();
         EXPECT_EQ(Digits(calls), c.shown);
 
-        std::vector<DrawCall> score;
-        for (const DrawCall& call : calls) {
+        std::vector<kit::DrawCall> score;
+        for (const kit::DrawCall& call : calls) {
             const std::string label = Label(call);
             if (label == "digit" || label == "sign") score.push_back(call);
         }
@@ -149,10 +149,10 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
     scene.golem.red = 10;       // not used by the title
     scene.scoreDigit.red = 50;  // used: the score sets the brightness
 
-    const std::vector<DrawCall> calls = Draw();
+    const std::vector<kit::DrawCall> calls = Draw();
     std::vector<std::string> order;
     int grounds = 0;
-    for (const DrawCall& c : calls) {
+    for (const kit::DrawCall& c : calls) {
         const std::string label = Label(c);
         if (label == "ground") ++grounds;
         if (order.empty() || order.back() != label) order.push_back(label);
@@ -173,10 +173,10 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
     std::size_t i = 1200;
     ExpectRect(calls[i++], 296, 136, 640, 388);  // rut
     EXPECT_EQ(calls[i++].blendParam, 0);         // the cleared fade-in
-    const DrawCall& golem = calls[i++];
+    const kit::DrawCall& golem = calls[i++];
     ExpectRect(golem, 208, 150, 588, 432);
     EXPECT_EQ(golem.red, 255);
-    const DrawCall& dot = calls[i++];
+    const kit::DrawCall& dot = calls[i++];
     EXPECT_EQ(dot.a, 369);
     EXPECT_EQ(dot.b, 263);
     EXPECT_EQ(dot.c, 2);
@@ -184,7 +184,7 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
     ExpectRect(calls[i++], 0, 380, 640, 524);
     ExpectRect(calls[i++], 180, 60, 640, 160);
     ExpectRect(calls[i++], 20, 187, 220, 247);   // hovered Start, about its centre
-    const DrawCall& manual = calls[i++];
+    const kit::DrawCall& manual = calls[i++];
     ExpectRect(manual, 45, 260, 195, 305);
     EXPECT_EQ(manual.blendParam, 127);
     ExpectRect(calls[i++], 45, 334, 195, 379);
@@ -194,7 +194,7 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
     }
     EXPECT_EQ(calls[i++].red, 255);  // sign
     EXPECT_EQ(calls[i++].blendParam, 200);
-    const DrawCall& page = calls[i++];
+    const kit::DrawCall& page = calls[i++];
     EXPECT_EQ(page.image, scene.manualPages[3]);
     ExpectRect(page, 40, 40, 599, 439);
     EXPECT_EQ(page.blendParam, 200);
@@ -204,20 +204,20 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
 }
 
 TEST_F(TitleDraw, CursorsSitOnTheClampedPointerMirroredAndTurning) {
-    ScriptSetMouse(-30, 700);
+    kit::ScriptSetMouse(-30, 700);
     Draw();
     int x = -1;
     int y = -1;
-    GetMousePosition(&x, &y);
+    kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 480);
 
-    std::vector<DrawCall> cursors;
-    for (const DrawCall& c : Draw()) {
-        if (c.op == DrawOp::Rotated) cursors.push_back(c);
+    std::vector<kit::DrawCall> cursors;
+    for (const kit::DrawCall& c : Draw()) {
+        if (c.op == kit::DrawOp::Rotated) cursors.push_back(c);
     }
     ASSERT_EQ(cursors.size(), 2u);
-    for (const DrawCall& c : cursors) {
+    for (const kit::DrawCall& c : cursors) {
         EXPECT_EQ(c.a, 0);
         EXPECT_EQ(c.b, 480);
         EXPECT_EQ(c.mirror, 1);
@@ -231,7 +231,7 @@ TEST_F(TitleDraw, CursorsSitOnTheClampedPointerMirroredAndTurning) {
     // Hidden cursors are not drawn, but keep turning.
     scene.cursors[0].visible = false;
     scene.cursors[1].visible = false;
-    for (const DrawCall& c : Draw()) EXPECT_NE(c.op, DrawOp::Rotated);
+    for (const kit::DrawCall& c : Draw()) EXPECT_NE(c.op, kit::DrawOp::Rotated);
     EXPECT_EQ(scene.cursorAngles[0], 6);
     EXPECT_EQ(scene.cursorAngles[1], 3);
 }

@@ -36,12 +36,12 @@ protected:
         std::filesystem::create_directory("sound");
         WriteWav("sound/07_se_crick.wav", 10);
         WriteText("sound/00_bgm_title.mp3", "the scripted kit only asks that the music exists");
-        UseScriptedKit({.drawPixels = false, .recordDrawCalls = true});
-        PlatformInit();
+        kit::UseScriptedKit({.drawPixels = false, .recordDrawCalls = true});
+        kit::PlatformInit();
         LoadTitleScene(scene);
-        ScriptTakeSounds();
+        kit::ScriptTakeSounds();
     }
-    void TearDown() override { PlatformEnd(); }
+    void TearDown() override { kit::PlatformEnd(); }
 
     void Intro(int frames, const InputState& in = kIdle) {
         for (int i = 0; i < frames; ++i) UpdateTitleIntro(scene, in);
@@ -133,11 +133,11 @@ TEST_F(TitleIntro, LastsTwoHundredSixtyEightFrames) {
 
     Intro(84);  // 152
     EXPECT_EQ(scene.fadeIn.alpha, 3);
-    EXPECT_EQ(ScriptCurrentMusic(), "");
+    EXPECT_EQ(kit::ScriptCurrentMusic(), "");
     EXPECT_EQ(scene.step, 3);
     Intro(1);  // 153
     EXPECT_EQ(scene.fadeIn.alpha, 0);
-    EXPECT_EQ(ScriptCurrentMusic(), kMusic);
+    EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
     EXPECT_EQ(scene.step, 4);
     EXPECT_TRUE(scene.logo.visible && scene.menuStart.visible && scene.menuQuit.visible);
 
@@ -148,7 +148,7 @@ TEST_F(TitleIntro, LastsTwoHundredSixtyEightFrames) {
     EXPECT_EQ(scene.state, TitleState::Menu);
     EXPECT_EQ(scene.step, -1);
     ExpectFinalLayout();
-    EXPECT_TRUE(ScriptTakeSounds().empty());
+    EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 }
 
 TEST_F(TitleIntro, ALeftClickSkipsToTheFinalLayoutAtAnyStep) {
@@ -159,12 +159,12 @@ TEST_F(TitleIntro, ALeftClickSkipsToTheFinalLayoutAtAnyStep) {
         TitleScene fresh;
         LoadTitleScene(fresh);
         scene = fresh;
-        StopMusic();
+        kit::StopMusic();
         Intro(before);
-        ScriptTakeSounds();
+        kit::ScriptTakeSounds();
         UpdateTitleIntro(scene, kLeftPress);
-        EXPECT_EQ(ScriptTakeSounds(), std::vector<std::string>{kClick});
-        EXPECT_EQ(ScriptCurrentMusic(), kMusic);
+        EXPECT_EQ(kit::ScriptTakeSounds(), std::vector<std::string>{kClick});
+        EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
         EXPECT_EQ(scene.state, TitleState::Intro);
         EXPECT_EQ(scene.step, 4);
         ExpectFinalLayout();
@@ -174,21 +174,21 @@ TEST_F(TitleIntro, ALeftClickSkipsToTheFinalLayoutAtAnyStep) {
         UpdateTitleIntro(scene, kLeftHeld);
         EXPECT_EQ(scene.state, TitleState::Menu);
         ExpectFinalLayout();
-        EXPECT_TRUE(ScriptTakeSounds().empty());
+        EXPECT_TRUE(kit::ScriptTakeSounds().empty());
     }
 }
 
 TEST_F(TitleIntro, AClickInTheFrameItEndsByItselfIsNotSeen) {
-    ScriptSetMouse(100, 210);  // on the Start entry
+    kit::ScriptSetMouse(100, 210);  // on the Start entry
     Intro(267);
-    ScriptTakeSounds();
+    kit::ScriptTakeSounds();
     UpdateTitleIntro(scene, kLeftPress);
     EXPECT_EQ(scene.state, TitleState::Menu);
-    EXPECT_TRUE(ScriptTakeSounds().empty());
+    EXPECT_TRUE(kit::ScriptTakeSounds().empty());
     // Next frame the button is held, not pressed: the menu chooses nothing.
     UpdateTitleMenu(scene, kLeftHeld);
     EXPECT_EQ(scene.state, TitleState::Menu);
-    EXPECT_TRUE(ScriptTakeSounds().empty());
+    EXPECT_TRUE(kit::ScriptTakeSounds().empty());
     // A fresh press does.
     UpdateTitleMenu(scene, Buttons(1, 0));
     EXPECT_EQ(scene.state, TitleState::Leaving);
@@ -215,7 +215,7 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
         scene.state = TitleState::Menu;
         scene.step = -1;
         scene.manualPanel.visible = false;
-        ScriptSetMouse(c.x, c.y);
+        kit::ScriptSetMouse(c.x, c.y);
 
         UpdateTitleMenu(scene, kIdle);
         EXPECT_EQ(scene.state, TitleState::Menu);
@@ -228,11 +228,11 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
 
         UpdateTitleMenu(scene, kLeftHeld);  // held is not a click
         EXPECT_EQ(scene.state, TitleState::Menu);
-        EXPECT_TRUE(ScriptTakeSounds().empty());
+        EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 
         UpdateTitleMenu(scene, kLeftPress);
         EXPECT_EQ(scene.state, c.chosen);
-        EXPECT_EQ(ScriptTakeSounds().size(), c.chosen == TitleState::Menu ? 0u : 1u);
+        EXPECT_EQ(kit::ScriptTakeSounds().size(), c.chosen == TitleState::Menu ? 0u : 1u);
         if (c.chosen == TitleState::Leaving) {
             EXPECT_EQ(scene.step, 0);
         }
@@ -247,37 +247,37 @@ TEST_F(TitleMenu, PutsThePointerBackInsideTheWindow) {
     struct Case { int x, y, wantX, wantY; };
     const Case cases[] = {{-5, -7, 0, 0}, {641, 481, 640, 480}, {640, 480, 640, 480}, {900, 200, 640, 200}};
     for (const Case& c : cases) {
-        ScriptSetMouse(c.x, c.y);
+        kit::ScriptSetMouse(c.x, c.y);
         UpdateTitleMenu(scene, kIdle);
         int x = -1;
         int y = -1;
-        GetMousePosition(&x, &y);
+        kit::GetMousePosition(&x, &y);
         EXPECT_EQ(x, c.wantX);
         EXPECT_EQ(y, c.wantY);
     }
 }
 
 TEST_F(TitleManual, LeftTurnsThroughAllFivePagesRightCloses) {
-    ScriptSetMouse(100, 290);
+    kit::ScriptSetMouse(100, 290);
     UpdateTitleMenu(scene, kLeftPress);  // the Manual entry
     ASSERT_EQ(scene.state, TitleState::Manual);
-    ScriptTakeSounds();
+    kit::ScriptTakeSounds();
 
-    ScriptSetMouse(320, 240);
+    kit::ScriptSetMouse(320, 240);
     for (int expected : {1, 2, 3, 4, 0, 1}) {
         UpdateTitleManual(scene, kLeftPress);
         EXPECT_EQ(scene.manualPage, expected);
         UpdateTitleManual(scene, kLeftHeld);
         EXPECT_EQ(scene.manualPage, expected);
     }
-    EXPECT_EQ(ScriptTakeSounds().size(), 6u);
+    EXPECT_EQ(kit::ScriptTakeSounds().size(), 6u);
     EXPECT_EQ(scene.menuManual.alpha, 255) << "the entry keeps its highlight while the manual is open";
 
     UpdateTitleManual(scene, kRightPress);
     EXPECT_EQ(scene.state, TitleState::Menu);
     EXPECT_EQ(scene.manualPage, 0);
     EXPECT_FALSE(scene.manualPanel.visible);
-    EXPECT_EQ(ScriptTakeSounds().size(), 1u);
+    EXPECT_EQ(kit::ScriptTakeSounds().size(), 1u);
 }
 
 TEST_F(TitleManual, ClicksCountOnlyInsideThePanel) {
@@ -291,10 +291,10 @@ TEST_F(TitleManual, ClicksCountOnlyInsideThePanel) {
         scene.state = TitleState::Manual;
         scene.manualPanel.visible = true;
         scene.manualPage = 2;
-        ScriptSetMouse(c.x, c.y);
+        kit::ScriptSetMouse(c.x, c.y);
         // Left and right together: the page turns, then the manual closes, with two clicks.
         UpdateTitleManual(scene, Buttons(1, 0, 2, 0));
-        EXPECT_EQ(ScriptTakeSounds().size(), c.inside ? 2u : 0u);
+        EXPECT_EQ(kit::ScriptTakeSounds().size(), c.inside ? 2u : 0u);
         EXPECT_EQ(scene.state, c.inside ? TitleState::Menu : TitleState::Manual);
         EXPECT_EQ(scene.manualPage, c.inside ? 0 : 2);
         EXPECT_EQ(scene.manualPanel.visible, !c.inside);
@@ -305,7 +305,7 @@ TEST_F(TitleLeaving, EightySixUpdatesFromTheClickToTheGame) {
     Intro(1);
     UpdateTitleIntro(scene, kLeftPress);  // skip: the music plays
     Intro(1);
-    ScriptSetMouse(100, 210);
+    kit::ScriptSetMouse(100, 210);
     UpdateTitleMenu(scene, kLeftPress);
     ASSERT_EQ(scene.state, TitleState::Leaving);
     const int golemX = scene.golem.x;
@@ -327,11 +327,11 @@ TEST_F(TitleLeaving, EightySixUpdatesFromTheClickToTheGame) {
     for (int i = 0; i < 63; ++i) UpdateTitleLeaving(scene);  // 85
     EXPECT_EQ(scene.state, TitleState::Leaving);
     EXPECT_EQ(scene.fadeOut.alpha, 252);
-    EXPECT_EQ(ScriptCurrentMusic(), kMusic);
+    EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
     UpdateTitleLeaving(scene);  // 86
     EXPECT_EQ(scene.state, TitleState::StartGame);
     EXPECT_EQ(scene.fadeOut.alpha, 256);
-    EXPECT_EQ(ScriptCurrentMusic(), "");
+    EXPECT_EQ(kit::ScriptCurrentMusic(), "");
     EXPECT_EQ(scene.golem.x, golemX - 128);
     EXPECT_EQ(scene.golem.y, golemY + 64);
     EXPECT_EQ(scene.golemDot.x, 369 - 128);

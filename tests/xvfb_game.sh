@@ -47,14 +47,9 @@ differing() {  # picture, wanted, geometry
   echo "${n%%.*}"
 }
 
-click() {  # held for a few frames: a press and release inside one frame is never seen
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
 
 sleep 1
-click 320 240
+click "$window" 320 240
 sleep 1.5
 shot title
 # The logo and the best score stand still once the intro is skipped.
@@ -63,7 +58,7 @@ score=$(differing title want_title 176x26+443+389)
 echo "title: logo differs in $logo pixels, score in $score"
 [[ $logo -lt 200 && $score -lt 50 ]] || { echo "the window does not show the title"; exit 1; }
 
-click 120 212
+click "$window" 120 212
 xdotool mousemove --window "$window" 100 100
 sleep 7
 shot battle

@@ -10,12 +10,6 @@ source "$source/tests/support/scratch.bash"
 source "$source/tests/support/xvfb.bash"
 start_xvfb 291 340
 
-game_folder() {  # a best of 0, so any finished game saves its score
-  mkdir -p "$1/Data"
-  cp -r "$source/game/image" "$source/game/sound" "$1/"
-  printf '\0\0\0\0' > "$1/Data/Score.dat"
-}
-score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 start() {  # name, options...: the game in its folder, recorded; sets window, left, top

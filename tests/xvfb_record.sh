@@ -11,13 +11,6 @@ source "$source/tests/support/scratch.bash"
 source "$source/tests/support/xvfb.bash"
 start_xvfb 141 190
 
-# A game folder whose score file holds a best of 0.
-game_folder() {
-  mkdir -p "$1/Data"
-  cp -r "$source/game/image" "$source/game/sound" "$1/"
-  printf '\0\0\0\0' > "$1/Data/Score.dat"
-}
-score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }
 
 # One burst of about a third of a second: the pointer jumps every 4 ms to a random spot on the
 # screen, often outside the window, while buttons go down and up (down more often than not:
@@ -39,11 +32,6 @@ burst() {  # window left, window top, dash: 0 or 1, window scale
   xdotool "${args[@]}"
 }
 
-click() {  # held for a few frames: a press and release inside one frame is never seen
-  xdotool mousemove --window "$1" "$2" "$3" mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
 
 play() {  # name, random seed, dash: 0 or 1, window scale (the option --scale N; none for 1)
   local name=$1 seed=$2 dash=$3 scale=${4:-1} window left top options=()

@@ -27,7 +27,7 @@ void LoadTitleScene(TitleScene& scene) {
     scene.fadeIn = TitleLayer{0, 255, false};
     scene.fadeOut = TitleLayer{0, 0, false};
     scene.leaveDelay = 0;
-    scene.logo = Placed(640, 60, 2.0f);
+    scene.logo = Placed(kit::kScreenWidth, 60, 2.0f);  // just off the right edge
     scene.menuStart = Placed(-340, 217, 1.5f, 127);
     scene.menuManual = Placed(-340, 283, 1.5f, 127);
     scene.menuQuit = Placed(-340, 357, 1.5f, 127);
@@ -65,7 +65,7 @@ void LoadTitleScene(TitleScene& scene) {
     LoadPictureTiles(Pictures::kNumbers, scene.numberTiles);
     scene.scoreSign.image = scene.numberTiles[10];
     // Three buffers, so quick clicks overlap.
-    scene.clickSound = LoadSound("sound/07_se_crick.wav", 3, -1);
+    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
 
     scene.state = TitleState::Intro;
     scene.step = 0;

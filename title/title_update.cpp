@@ -8,7 +8,7 @@
 namespace {
 constexpr const char* kTitleMusic = "sound/00_bgm_title.mp3";
 
-void PlayClick(const TitleScene& scene) { PlaySound(scene.clickSound, 1, 1); }
+void PlayClick(const TitleScene& scene) { kit::PlaySound(scene.clickSound, 1, 1); }
 
 bool Inside(int x, int y, int left, int top, int right, int bottom) {
     return left <= x && x <= right && top <= y && y <= bottom;
@@ -63,7 +63,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
             scene.menuStart.visible = true;
             scene.menuManual.visible = true;
             scene.menuQuit.visible = true;
-            PlayMusic(kTitleMusic, 3);
+            kit::PlayMusic(kTitleMusic, 3);
             scene.step = 4;
         }
         break;
@@ -110,7 +110,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     scene.menuManual.y = 283;
     scene.menuQuit.y = 357;
     PlaceFinalLayout(scene);
-    PlayMusic(kTitleMusic, 3);
+    kit::PlayMusic(kTitleMusic, 3);
     PlayClick(scene);
     scene.step = 4;
 }
@@ -147,7 +147,7 @@ void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
 
     const bool onQuit = Inside(x, y, 20, 334, 221, 373);
     Highlight(scene.menuQuit, onQuit);
-    if (onQuit && click && CanQuitProgram() != 0) {
+    if (onQuit && click && kit::CanQuitProgram() != 0) {
         PlayClick(scene);
         scene.state = TitleState::Quit;
         return;
@@ -201,7 +201,7 @@ void UpdateTitleLeaving(TitleScene& scene) {
         scene.golemDot.x -= 2;
         scene.golemDot.y += 1;
         if (scene.fadeOut.alpha >= 255) {
-            StopMusic();
+            kit::StopMusic();
             scene.step = 4;
         }
         break;

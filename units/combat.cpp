@@ -23,7 +23,7 @@ void ExplodeAt(BattleScene& scene, const Unit& u, int radius) {
 
 // Away from the circle's centre, turned by a random 60 degrees at most either way.
 double KnockHeading(const Unit& u, const HitCircle& from) {
-    return TurnByDegrees(AngleBetween(u.hit, from), RandomUpTo(120) - 60);
+    return TurnByDegrees(AngleBetween(u.hit, from), kit::RandomUpTo(120) - 60);
 }
 
 void Heal(BattleScene& scene, int amount) {
@@ -64,7 +64,7 @@ void WalkInto(BattleScene& scene, Unit& u) {
         }
         scene.hp -= kMountainDamage;
         SlowDown(scene, static_cast<double>(u.sprite.scale) * 250);
-        PlaySound(scene.damageSound, 1, 1);
+        kit::PlaySound(scene.damageSound, 1, 1);
         ExplodeAt(scene, u, static_cast<int>(static_cast<double>(u.sprite.scale) * 100));
         scene.damageTintTimer = kTintFrames;
         break;
@@ -82,7 +82,7 @@ void WalkInto(BattleScene& scene, Unit& u) {
         break;
     case UnitType::RepairItem:
         Heal(scene, static_cast<int>(scene.hpMax * 0.2));
-        PlaySound(scene.repairSound, 1, 1);
+        kit::PlaySound(scene.repairSound, 1, 1);
         scene.repairTintTimer = kTintFrames;
         break;
     default:
@@ -114,7 +114,7 @@ void ResolveCombat(BattleScene& scene) {
             u->state = UnitState::Flying;
             u->hit.solid = false;
             u->heading = KnockHeading(*u, scene.golem.hit);
-            PlaySound(scene.explosionSound, 1, 1);
+            kit::PlaySound(scene.explosionSound, 1, 1);
         } else {
             WalkInto(scene, *u);
         }

@@ -39,7 +39,7 @@ std::unique_ptr<Unit> CreateUnit(BattleScene& scene, int type) {
     unit->type = type;
     switch (type) {
     case UnitType::Mountain: {
-        const double s = (RandomUpTo(200) + 100) / 100.0;  // 1.00 to 3.00
+        const double s = (kit::RandomUpTo(200) + 100) / 100.0;  // 1.00 to 3.00
         const int w = Pictures::kMountain.width;
         const int h = Pictures::kMountain.height;
         SetShape(*unit, scene.mountainImage, s, s * w * 0.5, s * h * 0.5, static_cast<int>(s * 64));
@@ -57,7 +57,7 @@ std::unique_ptr<Unit> CreateUnit(BattleScene& scene, int type) {
 
 bool FindFreeSpot(BattleScene& scene, Unit& unit) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        unit.hit.posX = RandomUpTo(108000);
+        unit.hit.posX = kit::RandomUpTo(108000);
         unit.hit.posY = kSpawnRowY;
         // Only terrain blocks a spot; troops walk out of the way on their own.
         const bool blocked = std::any_of(scene.objects.begin(), scene.objects.end(),
@@ -73,7 +73,7 @@ void SpawnTerrain(BattleScene& scene) {
     scene.objectCountdown -= Truncated(scene.speed);
     if (scene.objectCountdown >= 0) return;
 
-    const int r = RandomUpTo(10000);
+    const int r = kit::RandomUpTo(10000);
     const int type = r < 9000 ? UnitType::Mountain
                    : r < 9750 ? UnitType::Fortress
                    : r < 9990 ? UnitType::Castle
@@ -86,7 +86,7 @@ void SpawnTerrain(BattleScene& scene) {
 
     // The gaps between objects narrow with distance, down to none from 80000000 on.
     const int gap = 8000 - static_cast<int>(scene.distance / 10000u);
-    scene.objectCountdown = RandomUpTo(std::max(0, gap));
+    scene.objectCountdown = kit::RandomUpTo(std::max(0, gap));
 }
 
 void SpawnRepairItem(BattleScene& scene) {
@@ -95,7 +95,7 @@ void SpawnRepairItem(BattleScene& scene) {
 
     std::unique_ptr<Unit> item = CreateUnit(scene, UnitType::RepairItem);
     if (!item) return;  // the countdown stays below zero
-    item->hit.posX = (RandomUpTo(270) + 530) * 100;
+    item->hit.posX = (kit::RandomUpTo(270) + 530) * 100;
     item->hit.posY = kSpawnRowY;
     scene.objects.push_back(std::move(item));
     scene.itemCountdown = static_cast<int>(scene.distance / 100u) + 250000;
@@ -113,16 +113,16 @@ void LaunchTroops(BattleScene& scene) {
         u.timer -= 1;
         if (u.timer >= 0) continue;
 
-        const int type = RandomUpTo(100) < soldierThreshold ? UnitType::Soldier : UnitType::BombSoldier;
+        const int type = kit::RandomUpTo(100) < soldierThreshold ? UnitType::Soldier : UnitType::BombSoldier;
         std::unique_ptr<Unit> troop = CreateUnit(scene, type);
         if (troop) {
             troop->hit.posX = u.hit.posX;
             troop->hit.posY = u.hit.posY;
             // Toward the golem, turned by up to 20 degrees either way.
-            troop->heading = TurnByDegrees(AngleBetween(scene.golem.hit, troop->hit), RandomUpTo(40) - 20);
+            troop->heading = TurnByDegrees(AngleBetween(scene.golem.hit, troop->hit), kit::RandomUpTo(40) - 20);
             scene.troops.push_back(std::move(troop));
         }
-        const int pause = RandomUpTo(150) + 50 - pauseCut;
+        const int pause = kit::RandomUpTo(150) + 50 - pauseCut;
         u.timer = std::max(20, pause);
     }
 }

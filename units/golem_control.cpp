@@ -4,6 +4,7 @@
 #include "platform/kit/kit.h"
 #include "records/confine_cursor.h"
 #include "records/input_state.h"
+#include "records/pictures.h"
 #include "units/battle_records.h"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr int kDashFrames = 120;
 constexpr int kDashCost = 10;
 constexpr int kPunchCost = 100;
 constexpr int kChargeCost = 1;
-constexpr int kJointHalfSize = 45;       // half size of a fist at scale 1.5
+// Half the fist picture's size at rest.
+constexpr int kJointHalfSize = static_cast<int>(kRestFistScale * Pictures::kFist.width * 0.5);
 // 0.9 as the single-precision value the charge length was rounded with.
 constexpr double kChargeRounding = 0.8999999761581421;
 
@@ -36,6 +38,20 @@ float& FistScale(GolemArm& arm) { return arm.parts[2].scale; }
 // The step that shrinks (or grows) the fist back to its rest scale over the return frames.
 float ScaleStepToRest(GolemArm& arm) {
     return static_cast<float>((kRestFistScale - static_cast<double>(FistScale(arm))) / kReturnFrames);
+}
+
+// The arm stands still in a pose.
+void HoldPose(GolemArm& arm, const ArmPose& pose) {
+    arm.pose = pose;
+    arm.poseStep = ArmPose{};
+}
+
+// The arm moves back to a pose over the return frames while the fist shrinks to its rest scale.
+void ReturnTo(GolemArm& arm, const ArmPose& pose) {
+    arm.poseStep = PoseStep(arm.pose, pose, kReturnFrames);
+    arm.tweening = true;
+    arm.timer = kReturnFrames;
+    arm.fistScaleStep = ScaleStepToRest(arm);
 }
 
 // Shortens an aim vector to the reach, then turns it into hundredths of an unscaled pixel.
@@ -94,8 +110,7 @@ void EnterArmState(GolemArm& arm, int state) {
 
     switch (state) {
     case ArmState::Ready:
-        arm.pose = arm.readyPose;
-        arm.poseStep = ArmPose{};
+        HoldPose(arm, arm.readyPose);
         FistScale(arm) = static_cast<float>(kRestFistScale);
         arm.ready = true;
         break;
@@ -120,32 +135,19 @@ void EnterArmState(GolemArm& arm, int state) {
         arm.tweening = true;
         break;
     case ArmState::Extended:
-        arm.pose = arm.punchPose;
-        arm.poseStep = ArmPose{};
+        HoldPose(arm, arm.punchPose);
         arm.timer = kExtendedFrames;
         break;
-    case ArmState::Retracting:
-        arm.poseStep = PoseStep(arm.pose, arm.readyPose, kReturnFrames);
-        arm.tweening = true;
-        arm.timer = kReturnFrames;
-        arm.fistScaleStep = ScaleStepToRest(arm);
-        break;
+    case ArmState::Retracting: ReturnTo(arm, arm.readyPose); break;
     case ArmState::Charged:
-        arm.pose = arm.chargePose;
-        arm.poseStep = ArmPose{};
+        HoldPose(arm, arm.chargePose);
         arm.releaseArmed = true;
         arm.charging = true;
         arm.tweening = true;
         break;
-    case ArmState::DashIn:
-        arm.poseStep = PoseStep(arm.pose, arm.dashPose, kReturnFrames);
-        arm.tweening = true;
-        arm.timer = kReturnFrames;
-        arm.fistScaleStep = ScaleStepToRest(arm);
-        break;
+    case ArmState::DashIn: ReturnTo(arm, arm.dashPose); break;
     case ArmState::DashHold:
-        arm.pose = arm.dashPose;
-        arm.poseStep = ArmPose{};
+        HoldPose(arm, arm.dashPose);
         FistScale(arm) = static_cast<float>(kRestFistScale);
         break;
     case ArmState::DashOut:
@@ -167,7 +169,7 @@ void ReadArmButtons(BattleScene& scene, const InputState& input) {
         GolemArm& arm = scene.arms[i];
         if (Released(now[i], prev[i]) && arm.releaseArmed) {
             ThrowPunch(arm, scene.aimX, scene.aimY, scene);
-            PlaySound(scene.attackSound, 1, 1);
+            kit::PlaySound(scene.attackSound, 1, 1);
         }
         const bool held = Held(now[i], prev[i]);
         if (held && arm.ready) EnterArmState(arm, ArmState::Charging);
@@ -183,7 +185,7 @@ void ReadArmButtons(BattleScene& scene, const InputState& input) {
 void ThrowPunch(GolemArm& arm, int mx, int my, BattleScene& scene) {
     scene.hp -= kPunchCost;
     // The fist's half size now: a bigger fist aims its corner further back.
-    const int g = static_cast<int>(static_cast<double>(FistScale(arm)) * 60 * 0.5);
+    const int g = static_cast<int>(static_cast<double>(FistScale(arm)) * Pictures::kFist.width * 0.5);
     const int sx = scene.golem.hit.posX / 100 + arm.shoulderX;
     const int sy = scene.golem.hit.posY / 100 + arm.shoulderY;
     int fistX = mx - g - sx;
@@ -217,7 +219,7 @@ void UpdateArms(BattleScene& scene) {
         scale += arm.fistScaleStep;
 
         // The fist's circle follows the fist, computed before any end action of this frame.
-        const double half = static_cast<double>(scale) * 30;
+        const double half = static_cast<double>(scale) * (Pictures::kFist.width / 2);
         arm.fistHit.centerX = static_cast<float>(half);
         arm.fistHit.centerY = static_cast<float>(half);
         arm.fistHit.radius = static_cast<int>(half);
@@ -232,7 +234,7 @@ void UpdateArms(BattleScene& scene) {
 
 void StartDash(BattleScene& scene) {
     if (scene.dashing) return;  // a second press does not extend the dash
-    PlaySound(scene.dashSound, 1, 1);
+    kit::PlaySound(scene.dashSound, 1, 1);
     scene.dashTimer = kDashFrames;
     scene.dashing = true;
     for (GolemArm& arm : scene.arms) EnterArmState(arm, ArmState::DashIn);

@@ -1,6 +1,5 @@
 // The bound play keys and their merge into the pass's input snapshot.
 #include "platform/hosts/play_keys.h"
-#include <algorithm>
 #include "platform/hosts/key_codes.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/internal.h"
@@ -15,7 +14,7 @@ KeyPad pad;
 
 // Called by RunGame once the key configuration is loaded. A short list binds what it has, a long
 // one its first seven; a code that names no key binds nothing.
-void SetPlayKeys(const int* codes, int count) {
+void kit::SetPlayKeys(const int* codes, int count) {
     for (int i = 0; i < kPadKeys; ++i) {
         const int code = codes != nullptr && i < count ? codes[i] : 0;
         bound[i] = ScancodeOfKeyCode(code) != SDL_SCANCODE_UNKNOWN ? code : 0;
@@ -34,8 +33,9 @@ bool MergePlayKeys(InputSnapshot& input, const InputSnapshot& previous, const bo
     input.buttons |= step.buttons;
     if (!step.moved) return false;
     // Keys never take the pointer off the picture, where a warp could not follow it.
-    input.x = std::clamp(previous.x + step.dx, 0, kBackBufferWidth - 1);
-    input.y = std::clamp(previous.y + step.dy, 0, kBackBufferHeight - 1);
+    input.x = previous.x + step.dx;
+    input.y = previous.y + step.dy;
+    HoldPointer(input.x, input.y, false);
     return true;
 }
 

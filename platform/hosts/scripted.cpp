@@ -61,7 +61,7 @@ void ResetScript() {
 }
 
 void ChooseHost(const Host& host, bool drawPixels, bool recordDrawCalls) {
-    if (Core().running) PlatformEnd();
+    if (Core().running) kit::PlatformEnd();
     Core().host = &host;
     Core().drawPixels = drawPixels;
     KeepRecords(recordDrawCalls);
@@ -76,35 +76,35 @@ const Host kWatchHost = {StartWatch,        StopWatch, WatchMillis,       WatchS
                          KeepScriptedInput, NoPointer, WatchPumpMessages, PresentWatch};
 
 // Called by tests and the replay tool before PlatformInit (a running kit is ended first).
-void UseScriptedKit(const ScriptedKitOptions& options) {
+void kit::UseScriptedKit(const kit::ScriptedKitOptions& options) {
     ChooseHost(kScriptedHost, options.drawPixels, options.recordDrawCalls);
 }
 
 // Called by the replay tool's watch mode: the real window, sound and pace, the scripted input.
-void UseWindowKitWithScriptedInput() { ChooseHost(kWatchHost, true, false); }
+void kit::UseWindowKitWithScriptedInput() { ChooseHost(kWatchHost, true, false); }
 
-bool IsScriptedKit() { return Core().host == &kScriptedHost; }
+bool kit::IsScriptedKit() { return Core().host == &kScriptedHost; }
 
 // Called by tests and the replay tool between passes.
-void ScriptSetMouse(int x, int y) {
+void kit::ScriptSetMouse(int x, int y) {
     Core().input.x = x;
     Core().input.y = y;
 }
-void ScriptSetButtons(int mask) { Core().input.buttons = mask; }
-void ScriptSetEscape(bool down) { Core().input.escape = down; }
-void ScriptCloseWindow() { closed = true; }
+void kit::ScriptSetButtons(int mask) { Core().input.buttons = mask; }
+void kit::ScriptSetEscape(bool down) { Core().input.escape = down; }
+void kit::ScriptCloseWindow() { closed = true; }
 
-int ScriptClock() { return virtualClock; }
-void ScriptSetClock(int millis) { virtualClock = WrapClock(millis); }
-void ScriptAdvanceClock(int millis) { virtualClock = WrapClock(static_cast<long long>(virtualClock) + millis); }
-long long ScriptTotalSleep() { return totalSleep; }
+int kit::ScriptClock() { return virtualClock; }
+void kit::ScriptSetClock(int millis) { virtualClock = WrapClock(millis); }
+void kit::ScriptAdvanceClock(int millis) { virtualClock = WrapClock(static_cast<long long>(virtualClock) + millis); }
+long long kit::ScriptTotalSleep() { return totalSleep; }
 
 // Called by tests and the replay tool after a pass to see what it did.
-std::string ScriptCurrentMusic() { return CurrentMusicName(); }
-int ScriptLiveImages() { return LiveImageCount(); }
-int ScriptLiveSounds() { return LiveSoundCount(); }
+std::string kit::ScriptCurrentMusic() { return CurrentMusicName(); }
+int kit::ScriptLiveImages() { return LiveImageCount(); }
+int kit::ScriptLiveSounds() { return LiveSoundCount(); }
 
-bool ScriptImageSize(int image, int* width, int* height) {
+bool kit::ScriptImageSize(int image, int* width, int* height) {
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     if (!FindImage(image, &texture, &source)) return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kit {
+
 struct ScriptedKitOptions {
     bool drawPixels = true;      // draw into a 640x480 headless surface (pixels can be read)
     bool recordDrawCalls = false;  // keep a record of this pass's draw calls (see ScriptDrawCalls)
@@ -68,3 +70,5 @@ std::vector<std::uint32_t> ScriptBackBuffer();
 bool ScriptSaveBackBuffer(const char* path);
 // The size of an image handle; false for an invalid handle.
 bool ScriptImageSize(int image, int* width, int* height);
+
+}  // namespace kit

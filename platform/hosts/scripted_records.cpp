@@ -5,7 +5,7 @@
 #include "platform/kit/kit.h"
 
 namespace {
-std::vector<DrawCall> drawCalls;
+std::vector<kit::DrawCall> drawCalls;
 std::vector<std::string> soundsPlayed;
 }  // namespace
 
@@ -19,8 +19,8 @@ void KeepRecords(bool recordDrawCalls) {
 }
 
 // Called by tests that want the real window next time (the page, in the browser build).
-void UseWindowKit() {
-    if (Core().running) PlatformEnd();
+void kit::UseWindowKit() {
+    if (Core().running) kit::PlatformEnd();
     Core().host = kShownHost;
     Core().drawPixels = true;
     KeepRecords(false);
@@ -28,5 +28,5 @@ void UseWindowKit() {
 }
 
 // Called by tests and the replay tool after a pass.
-const std::vector<DrawCall>& ScriptDrawCalls() { return drawCalls; }
-std::vector<std::string> ScriptTakeSounds() { return std::exchange(soundsPlayed, {}); }
+const std::vector<kit::DrawCall>& kit::ScriptDrawCalls() { return drawCalls; }
+std::vector<std::string> kit::ScriptTakeSounds() { return std::exchange(soundsPlayed, {}); }

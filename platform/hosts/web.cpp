@@ -110,7 +110,7 @@ EM_JS(void, web_show, (const std::uint32_t* pixels, int pitch), {
 EM_JS(int, web_page_hidden, (), { return typeof document !== 'undefined' && document.hidden ? 1 : 0; });
 EM_JS(int, web_waiting_for_start, (), { return Module.stonestompWaitForStart && !Module.stonestompStarted ? 1 : 0; });
 
-// What the page's tests and the README's figures read: when the first picture was shown, the
+// What the page's tests and docs/performance.md's figures read: when the first picture was shown, the
 // passes so far, and per pass the game's own work (update and drawing) and the moment of its present.
 EM_JS(void, web_note_frame, (double work, double at, int first), {
     var s = Module.stonestompStats || (Module.stonestompStats = { firstPresent: 0, passes: 0, work: [], presents: [] });

@@ -53,21 +53,21 @@ void DestroyBackBuffer() {
 }
 
 // Called by tests and the replay tool's pictures; after PlatformEnd they read the last picture.
-std::uint32_t ScriptPixel(int x, int y) {
+std::uint32_t kit::ScriptPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= kBackBufferWidth || y >= kBackBufferHeight) return 0;
     const std::uint32_t* pixels = Pixels();
     return pixels != nullptr ? pixels[y * kBackBufferWidth + x] : 0;
 }
 
-std::vector<std::uint32_t> ScriptBackBuffer() {
+std::vector<std::uint32_t> kit::ScriptBackBuffer() {
     const std::uint32_t* pixels = Pixels();
     if (pixels == nullptr) return std::vector<std::uint32_t>(kPixels, 0);
     return {pixels, pixels + kPixels};
 }
 
-bool ScriptSaveBackBuffer(const char* path) {
+bool kit::ScriptSaveBackBuffer(const char* path) {
     if (path == nullptr) return false;
-    std::vector<std::uint32_t> pixels = ScriptBackBuffer();
+    std::vector<std::uint32_t> pixels = kit::ScriptBackBuffer();
     SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kBackBufferWidth, kBackBufferHeight, 32,
                                                            kBackBufferWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     if (argb == nullptr) return false;

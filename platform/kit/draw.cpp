@@ -24,8 +24,8 @@ DrawTint Tint() {
     return {static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen), static_cast<Uint8>(brightBlue), Opacity()};
 }
 
-DrawCall NewCall(DrawOp op, int a, int b, int c, int d) {
-    DrawCall call{};
+kit::DrawCall NewCall(kit::DrawOp op, int a, int b, int c, int d) {
+    kit::DrawCall call{};
     call.op = op;
     call.a = a;
     call.b = b;
@@ -39,7 +39,7 @@ DrawCall NewCall(DrawOp op, int a, int b, int c, int d) {
     return call;
 }
 
-void Record(const DrawCall& call) {
+void Record(const kit::DrawCall& call) {
     if (Core().drawCalls != nullptr) Core().drawCalls->push_back(call);
 }
 
@@ -122,17 +122,17 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b) {
 }
 
 // Called by ApplyStartupSettings after PlatformInit and before any image is loaded.
-void SetTransparentColor(int r, int g, int b) {
+void kit::SetTransparentColor(int r, int g, int b) {
     keyRed = static_cast<Uint8>(Clamp(r, 0, 255));
     keyGreen = static_cast<Uint8>(Clamp(g, 0, 255));
     keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
 }
 
 // Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
-void SetDrawTarget([[maybe_unused]] int target) {}
+void kit::SetDrawTarget([[maybe_unused]] int target) {}
 
 // Called by FrameStep before each pass draws; also starts a new record of draw calls.
-void ClearScreen() {
+void kit::ClearScreen() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
     SDL_Renderer* renderer = Core().renderer;
     if (renderer == nullptr) return;
@@ -143,28 +143,28 @@ void ClearScreen() {
 
 // Called by the drawing of both scenes around nearly every picture; the setting stays until
 // the next call.
-void SetBlendMode(int mode, int param) {
+void kit::SetBlendMode(int mode, int param) {
     blendMode = mode;
     blendParam = Clamp(param, 0, 255);
 }
 
 // Called by the sprite drawing with a sprite's tint, and with 255s to end it.
-void SetDrawBrightness(int r, int g, int b) {
+void kit::SetDrawBrightness(int r, int g, int b) {
     brightRed = Clamp(r, 0, 255);
     brightGreen = Clamp(g, 0, 255);
     brightBlue = Clamp(b, 0, 255);
 }
 
 // Called by the scene drawings for the colours of boxes, lines and discs: 0x00RRGGBB.
-unsigned int MakeColor(int r, int g, int b) {
+unsigned int kit::MakeColor(int r, int g, int b) {
     return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
 }
 
 // Called by the battle's ground (over a thousand tiles a frame) and the HUD for pictures at
 // their natural size. The transparency flag is
 // always 1 in the game; every image keeps its colour key.
-void DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
-    DrawCall call = NewCall(DrawOp::Image, x, y, 0, 0);
+void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
     call.image = image;
     Record(call);
     PaintImage(x, y, image);
@@ -172,7 +172,7 @@ void DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
 
 // Called by the ground of both scenes. The same as the DrawImage calls, column by column, and
 // recorded as them; but a grid of opaque tiles edge to edge is drawn a screen row at a time.
-void DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
+void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
                     [[maybe_unused]] int transparent) {
     // A tile whose place would not fit an int is left out.
     const auto place = [](int start, int step, int index, int* at) {
@@ -199,8 +199,8 @@ void DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, i
 }
 
 // Called by every sprite's standard drawing. Corners in the wrong order draw nothing.
-void DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unused]] int transparent) {
-    DrawCall call = NewCall(DrawOp::Stretched, x1, y1, x2, y2);
+void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unused]] int transparent) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Stretched, x1, y1, x2, y2);
     call.image = image;
     Record(call);
     if (x2 <= x1 || y2 <= y1) return;
@@ -217,9 +217,9 @@ void DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unuse
 }
 
 // Called by the battle and the title for the turning cursors. A negative scale is a half turn.
-void DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
+void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
                       int mirror) {
-    DrawCall call = NewCall(DrawOp::Rotated, x, y, 0, 0);
+    kit::DrawCall call = NewCall(kit::DrawOp::Rotated, x, y, 0, 0);
     call.image = image;
     call.scale = scale;
     call.angle = angle;
@@ -251,8 +251,8 @@ void DrawImageRotated(int x, int y, double scale, double angle, int image, [[may
 
 // Called by the HUD for the speed needle. Bresenham's steps from the start, stopping before the
 // end point (SDL's own line would draw it).
-void DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
-    DrawCall call = NewCall(DrawOp::Line, x1, y1, x2, y2);
+void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Line, x1, y1, x2, y2);
     call.colour = colour;
     Record(call);
     if (!PrepareShape(colour)) return;
@@ -284,8 +284,8 @@ void DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unuse
 
 // Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
 // and the manual panel. fill 0 draws the one-pixel outline, which the game never asks for.
-void DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
-    DrawCall call = NewCall(DrawOp::Box, x1, y1, x2, y2);
+void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Box, x1, y1, x2, y2);
     call.colour = colour;
     Record(call);
     if (!PrepareShape(colour)) return;
@@ -305,8 +305,8 @@ void DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
 
 // Called by the explosion effects and the title's golem dot. Always filled: one span per row, its half
 // width d from the midpoint circle algorithm.
-void DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
-    DrawCall call = NewCall(DrawOp::Circle, x, y, radius, 0);
+void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
+    kit::DrawCall call = NewCall(kit::DrawOp::Circle, x, y, radius, 0);
     call.colour = colour;
     Record(call);
     if (radius < 0 || !PrepareShape(colour)) return;

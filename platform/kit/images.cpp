@@ -231,7 +231,7 @@ const ImageRecord* FindRecord(int image) {
 
 // Called by PlatformInit, after the previous run freed its images.
 void ResetImageHandles() {
-    FreeAllImages(0);
+    kit::FreeAllImages(0);
     firstHandle = 1;
 }
 
@@ -264,7 +264,7 @@ const OpaqueRuns* FindImageRuns(int image) {
 int LiveImageCount() { return static_cast<int>(images.size()); }
 
 // Called by LoadTitleScene and LoadBattleScene, at a scene switch, for each whole picture.
-int LoadImage(const char* fileName, [[maybe_unused]] int flags) {
+int kit::LoadImage(const char* fileName, [[maybe_unused]] int flags) {
     if (!Core().running) return -1;
     Picture picture;
     if (!LoadPicture(fileName, Core().renderer != nullptr, picture)) return -1;
@@ -274,7 +274,7 @@ int LoadImage(const char* fileName, [[maybe_unused]] int flags) {
 
 // Called by the scene loaders for the number strip, the menu logo and the soldiers. Every tile
 // must lie inside the picture, and count must fit across x down; otherwise nothing is made.
-int LoadImageTiles(const char* fileName, int count, int across, int down, int tileWidth,
+int kit::LoadImageTiles(const char* fileName, int count, int across, int down, int tileWidth,
                    int tileHeight, int* handles, [[maybe_unused]] int flags) {
     if (handles == nullptr || count <= 0) return -1;
     for (int i = 0; i < count; ++i) handles[i] = -1;
@@ -296,7 +296,7 @@ int LoadImageTiles(const char* fileName, int count, int across, int down, int ti
 
 // Called by the main loop at every scene switch and at shutdown; every handle dies, and new
 // ones get numbers never given out before in this run.
-void FreeAllImages([[maybe_unused]] int unused) {
+void kit::FreeAllImages([[maybe_unused]] int unused) {
     ForgetScaledCopies();
     for (Picture& picture : pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);

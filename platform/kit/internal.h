@@ -7,17 +7,18 @@
 #include <vector>
 #include "platform/hosts/host.h"
 #include "platform/hosts/scripted.h"
+#include "platform/kit/kit.h"
 
 // The back buffer's size: the game's one screen size, whichever host shows it.
-constexpr int kBackBufferWidth = 640;
-constexpr int kBackBufferHeight = 480;
+constexpr int kBackBufferWidth = kit::kScreenWidth;
+constexpr int kBackBufferHeight = kit::kScreenHeight;
 
 struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
     bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
     // Where a run keeps its draw calls since the last ClearScreen and the sounds it started, for
     // tests and the replay tool (hosts/scripted_records.cpp); none in the shipped game.
-    std::vector<DrawCall>* drawCalls = nullptr;
+    std::vector<kit::DrawCall>* drawCalls = nullptr;
     std::vector<std::string>* soundsPlayed = nullptr;
     bool running = false;              // between a successful PlatformInit and PlatformEnd
     WindowSettings window;             // what the game asked for before PlatformInit
@@ -28,6 +29,10 @@ struct KitCore {
 KitCore& Core();
 // The reason PlatformError gives for a failed start.
 void SetPlatformError(const std::string& reason);
+
+// kit/frame.cpp: the pointer held to the screen, for SetMousePosition with the far edges (640,
+// 480) included, for the play keys without them, so that keys keep it on a pixel of the picture.
+void HoldPointer(int& x, int& y, bool farEdges);
 
 // kit/back_buffer.cpp, called by PlatformInit and PlatformEnd: the back buffer and its renderer.
 // CreateBackBuffer makes none when drawPixels is off, and gives false (with the reason set) when

@@ -12,11 +12,18 @@
 // or freed handle does nothing.
 #pragma once
 
+namespace kit {
+
+// The game's one picture size: the back buffer, and the field the pointer is held in.
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
 // --- Start-up and shutdown (ApplyStartupSettings, RunGame's shutdown) ---
 
 // Caption of the main window; called before PlatformInit.
 void SetWindowTitle(const char* text);
-// The back buffer is always 640 x 480, the one size the game asks for; all four values are ignored.
+// The back buffer is always kScreenWidth x kScreenHeight, the one size the game asks for; all
+// four values are ignored.
 void SetScreenMode(int width, int height, int colourBits, int refreshRate);
 // Window magnification; yScale <= 0 means the same as xScale, and a scale <= 0 then means 1.0.
 // The window scales the finished picture; the drawing never changes.
@@ -67,8 +74,8 @@ int GetMouseButtons();
 // The pointer of the snapshot in back buffer pixels, not limited to the window (may be negative
 // or beyond 639/479).
 void GetMousePosition(int* x, int* y);
-// Moves the pointer to a position, x limited to 0..640 and y to 0..480; the snapshot takes it,
-// so later reads in the pass see the moved pointer.
+// Moves the pointer to a position, x limited to 0..kScreenWidth and y to 0..kScreenHeight (the
+// far edges included); the snapshot takes it, so later reads in the pass see the moved pointer.
 void SetMousePosition(int x, int y);
 // 1 while the key is down in the snapshot, else 0. Scan codes as DirectInput numbers them: 1 is
 // Escape, the only key known.
@@ -134,3 +141,5 @@ int PlayMusic(const char* fileName, int playType);
 void StopMusic();
 // Stops and deletes every sound and the current music.
 void FreeAllSounds(int unused);
+
+}  // namespace kit

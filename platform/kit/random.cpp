@@ -52,18 +52,18 @@ std::uint32_t NextWord() {
 
 // Called once by ApplyStartupSettings with 0, so every run draws the same numbers; tests seed
 // again to start a known sequence. The state survives PlatformInit and PlatformEnd.
-void SeedRandom(unsigned int seed) { Seed(seed); }
+void kit::SeedRandom(unsigned int seed) { Seed(seed); }
 
 // Called by the battle for shakes, spawns and knock-away angles. A max below 0 gives 0 (and still
 // uses up a number, so the sequence does not depend on the argument).
-int RandomUpTo(int max) {
+int kit::RandomUpTo(int max) {
     const std::uint64_t r = NextWord();
     if (max < 0) return 0;
     return static_cast<int>((r * (static_cast<std::uint64_t>(max) + 1U)) >> 32);
 }
 
-long long RandomDrawCount() { return drawn; }
+long long kit::RandomDrawCount() { return drawn; }
 
-void SkipRandom(long long count) {
+void kit::SkipRandom(long long count) {
     for (long long i = 0; i < count; ++i) NextWord();
 }

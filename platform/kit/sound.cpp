@@ -69,7 +69,7 @@ void CloseAudio() {
 
 // Called by PlatformInit, after the previous run freed its sounds.
 void ResetSoundHandles() {
-    FreeAllSounds(0);
+    kit::FreeAllSounds(0);
     firstHandle = 1;
 }
 
@@ -77,7 +77,7 @@ int LiveSoundCount() { return static_cast<int>(sounds.size()); }
 const std::string& CurrentMusicName() { return musicName; }
 
 // Called by the scene loaders for each sound effect, always with 3 buffers.
-int LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
+int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
     if (!Core().running || fileName == nullptr) return -1;
     buffers = buffers < 1 ? 1 : (buffers > kMostBuffers ? kMostBuffers : buffers);
     const std::string path = ResolveFileName(fileName);
@@ -102,7 +102,7 @@ int LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
 
 // Called by the scenes for effects, always with play type 1 (in the background) and restart 1.
 // Play type 3 loops. The sound's next channel is cut off if it still plays.
-void PlaySound(int sound, int playType, [[maybe_unused]] int restart) {
+void kit::PlaySound(int sound, int playType, [[maybe_unused]] int restart) {
     SoundRecord* record = FindSound(sound);
     if (record == nullptr) return;
     if (Core().soundsPlayed != nullptr) Core().soundsPlayed->push_back(record->fileName);
@@ -114,8 +114,8 @@ void PlaySound(int sound, int playType, [[maybe_unused]] int restart) {
 
 // Called by the title and the battle phases when their music starts (play type 3: looping).
 // Whatever played before stops, also when the new file cannot be loaded.
-int PlayMusic(const char* fileName, int playType) {
-    StopMusic();
+int kit::PlayMusic(const char* fileName, int playType) {
+    kit::StopMusic();
     if (!Core().running || fileName == nullptr) return -1;
     const std::string path = ResolveFileName(fileName);
     if (!audioOpen) {
@@ -135,7 +135,7 @@ int PlayMusic(const char* fileName, int playType) {
 }
 
 // Called by the title's leaving animation and the battle's game over and fade-out.
-void StopMusic() {
+void kit::StopMusic() {
     if (music != nullptr) {
         Mix_HaltMusic();
         Mix_FreeMusic(music);
@@ -146,7 +146,7 @@ void StopMusic() {
 
 // Called by the main loop at every scene switch and at shutdown. Channels stop before their
 // chunks are freed; the next sounds get channels from 0 again.
-void FreeAllSounds([[maybe_unused]] int unused) {
+void kit::FreeAllSounds([[maybe_unused]] int unused) {
     if (audioOpen) Mix_HaltChannel(-1);
     for (SoundRecord& record : sounds) {
         if (record.chunk != nullptr) Mix_FreeChunk(record.chunk);
@@ -154,5 +154,5 @@ void FreeAllSounds([[maybe_unused]] int unused) {
     firstHandle += static_cast<int>(sounds.size());
     sounds.clear();
     channelsUsed = 0;
-    StopMusic();
+    kit::StopMusic();
 }

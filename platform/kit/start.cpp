@@ -12,24 +12,24 @@ KitCore& Core() { return core; }
 void SetPlatformError(const std::string& reason) { lastError = reason; }
 
 // Called by main when PlatformInit failed, to tell the player why.
-const char* PlatformError() { return lastError.c_str(); }
+const char* kit::PlatformError() { return lastError.c_str(); }
 
 // Called by ApplyStartupSettings, before PlatformInit, with "StoneStomp".
-void SetWindowTitle(const char* text) { core.window.title = text != nullptr ? text : ""; }
+void kit::SetWindowTitle(const char* text) { core.window.title = text != nullptr ? text : ""; }
 
 // Called by ApplyStartupSettings with 640 x 480, the back buffer's one size.
-void SetScreenMode([[maybe_unused]] int width, [[maybe_unused]] int height, [[maybe_unused]] int colourBits,
+void kit::SetScreenMode([[maybe_unused]] int width, [[maybe_unused]] int height, [[maybe_unused]] int colourBits,
                    [[maybe_unused]] int refreshRate) {}
 
 // Called by ApplyStartupSettings with 1.0, -1.0. One scale for both directions: the y scale
 // only ever repeats the x scale.
-void SetWindowScale(double xScale, [[maybe_unused]] double yScale) { core.window.scale = xScale > 0.0 ? xScale : 1.0; }
+void kit::SetWindowScale(double xScale, [[maybe_unused]] double yScale) { core.window.scale = xScale > 0.0 ? xScale : 1.0; }
 
 // Called by ApplyStartupSettings with 1. Full screen keeps the back buffer's size, scaled up.
-void ChangeWindowMode(int windowedMode) { core.window.windowed = windowedMode != 0; }
+void kit::ChangeWindowMode(int windowedMode) { core.window.windowed = windowedMode != 0; }
 
 // Called by StartGame with the command line's --scale, --window and --fullscreen.
-void SetDisplayChoice(int scale, int fullscreen) {
+void kit::SetDisplayChoice(int scale, int fullscreen) {
     core.window.chosenScale = scale > 0 ? scale : 0;
     core.window.chosenFullscreen = fullscreen < 0 ? -1 : (fullscreen != 0 ? 1 : 0);
 }
@@ -37,8 +37,8 @@ void SetDisplayChoice(int scale, int fullscreen) {
 // Called by ApplyStartupSettings, and by every test after UseScriptedKit. A kit still running
 // from before is ended first, so tests can start one run after another. The input snapshot is
 // taken once here, so reads before the first FrameStep answer too.
-int PlatformInit() {
-    if (core.running) PlatformEnd();
+int kit::PlatformInit() {
+    if (core.running) kit::PlatformEnd();
     lastError.clear();
     ResetDrawSettings();
     ResetImageHandles();
@@ -52,12 +52,12 @@ int PlatformInit() {
     }
     core.running = true;
     core.host->readInput(core.input);
-    ClearScreen();
+    kit::ClearScreen();
     return 0;
 }
 
 // Called by the title's menu: only the page's host cannot end the program.
-int CanQuitProgram() {
+int kit::CanQuitProgram() {
 #ifdef __EMSCRIPTEN__
     return core.host == &kWebHost ? 0 : 1;
 #else
@@ -66,10 +66,10 @@ int CanQuitProgram() {
 }
 
 // Called by RunGame's shutdown, last; frees whatever the game left.
-void PlatformEnd() {
+void kit::PlatformEnd() {
     if (!core.running) return;
-    FreeAllImages(0);
-    FreeAllSounds(0);
+    kit::FreeAllImages(0);
+    kit::FreeAllSounds(0);
     DestroyBackBuffer();
     core.host->stop();
     core.running = false;

@@ -18,8 +18,7 @@
 // into that surface with the very arithmetic of SDL's blitters and fills, so every pixel comes
 // out the same while SDL's per-call and per-pixel overheads are skipped. Turned pictures are
 // drawn here too, but exactly where the turn sends each pixel, which SDL's turn is not. Anything
-// else (lines, opaque shapes) goes through SDL as before. An RGB888 surface is drawn as SDL
-// would draw it too, though no host uses one now.
+// else (lines, opaque shapes) goes through SDL as before.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 // The brightness and opacity to draw with come from kit/draw.cpp with each call.
 
@@ -41,7 +40,6 @@ struct Canvas {
     int pitch = 0;       // in pixels
     int width = 0;
     int height = 0;
-    bool alpha = false;  // ARGB8888; RGB888 has its top byte written as 0, as SDL does
 };
 
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {
@@ -62,7 +60,7 @@ bool OpenCanvas(Canvas& canvas) {
     SDL_Surface* surface = Core().backBuffer;
     if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) return false;
     const Uint32 format = surface->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    if (format != SDL_PIXELFORMAT_ARGB8888) return false;
     if (surface->w != kBackBufferWidth || surface->h != kBackBufferHeight || surface->pitch % 4 != 0) return false;
     float scaleX = 0.0f, scaleY = 0.0f;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
@@ -77,7 +75,6 @@ bool OpenCanvas(Canvas& canvas) {
     canvas.pitch = surface->pitch / 4;
     canvas.width = surface->w;
     canvas.height = surface->h;
-    canvas.alpha = format == SDL_PIXELFORMAT_ARGB8888;
     return true;
 }
 
@@ -88,7 +85,6 @@ Uint32 DivideBy255(Uint32 value) { return value / 255; }
 struct BlendFill {
     Uint32 inverse;    // 255 - a
     Uint32 r, g, b, a; // r, g, b premultiplied
-    bool keepAlpha;
 };
 
 #if defined(STONESTOMP_AVX2)
@@ -106,14 +102,13 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* row, int count, const 
     const auto b = static_cast<short>(fill.b), g = static_cast<short>(fill.g), r = static_cast<short>(fill.r),
                a = static_cast<short>(fill.a);
     const __m256i add = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
-    const __m256i keep = _mm256_set1_epi32(fill.keepAlpha ? -1 : 0x00FFFFFF);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
         // Unpacking works within each 128-bit half, and packing puts the halves back in place.
         const __m256i low = BlendChannels(_mm256_unpacklo_epi8(pixels, zero), inverse, add);
         const __m256i high = BlendChannels(_mm256_unpackhi_epi8(pixels, zero), inverse, add);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_and_si256(_mm256_packus_epi16(low, high), keep));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_packus_epi16(low, high));
     }
     return i;
 }
@@ -136,7 +131,6 @@ void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
     const __m128i add = _mm_setr_epi16(static_cast<short>(fill.b), static_cast<short>(fill.g), static_cast<short>(fill.r),
                                        static_cast<short>(fill.a), static_cast<short>(fill.b), static_cast<short>(fill.g),
                                        static_cast<short>(fill.r), static_cast<short>(fill.a));
-    const __m128i keep = _mm_set1_epi32(fill.keepAlpha ? -1 : 0x00FFFFFF);
     // x / 255 for x <= 255 * 255 is exactly (x + 1 + (x >> 8)) >> 8.
     const auto blend = [&](__m128i channels) {
         const __m128i product = _mm_mullo_epi16(channels, inverse);
@@ -147,7 +141,7 @@ void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
         const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_and_si128(_mm_packus_epi16(low, high), keep));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(low, high));
     }
 #endif
     for (; i < count; ++i) {
@@ -155,7 +149,7 @@ void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
         const Uint32 r = DivideBy255(fill.inverse * (d >> 16 & 0xFF)) + fill.r;
         const Uint32 g = DivideBy255(fill.inverse * (d >> 8 & 0xFF)) + fill.g;
         const Uint32 b = DivideBy255(fill.inverse * (d & 0xFF)) + fill.b;
-        const Uint32 a = fill.keepAlpha ? DivideBy255(fill.inverse * (d >> 24)) + fill.a : 0;
+        const Uint32 a = DivideBy255(fill.inverse * (d >> 24)) + fill.a;
         row[i] = a << 24 | r << 16 | g << 8 | b;
     }
 }
@@ -223,18 +217,14 @@ std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row rep
 // The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
 // fully keyed). With no colour or opacity change an opaque pixel is copied and a keyed one
 // left; otherwise SDL's modulating blend: colour c * m / 255, then times the opacity a / 255,
-// plus d(255 - a)/255. The blitters differ only in the top byte of an RGB888 target: SDL's
-// per-pixel alpha blitter (unscaled plain copies, and scaled ones that reach past an edge,
-// which SDL stretches into a scratch picture first) copies the source's alpha there and
-// leaves keyed pixels alone; its other blitters write 0.
+// plus d(255 - a)/255.
 struct CopyArithmetic {
     bool plain;            // no colour or opacity change
-    bool keepAlpha;        // ARGB8888 target, or the per-pixel alpha blitter's whole copy
     Uint32 opacity;
     Uint8 red[256], green[256], blue[256];  // source channel, modulated and premultiplied
     Uint8 inverse[256];    // d(255 - a)/255
 
-    CopyArithmetic(Uint32 r, Uint32 g, Uint32 b, Uint32 a, bool alpha) : keepAlpha(alpha), opacity(a) {
+    CopyArithmetic(Uint32 r, Uint32 g, Uint32 b, Uint32 a) : opacity(a) {
         plain = r == 255 && g == 255 && b == 255 && a == 255;
         if (plain) return;
         for (Uint32 v = 0; v < 256; ++v) {
@@ -246,34 +236,32 @@ struct CopyArithmetic {
     }
 
     Uint32 Blend(Uint32 s, Uint32 d) const {
-        if ((s >> 24) == 0) return keepAlpha ? d : d & 0x00FFFFFFU;
-        if (plain) return keepAlpha ? s : s & 0x00FFFFFFU;
+        if ((s >> 24) == 0) return d;
+        if (plain) return s;
         const Uint32 r = red[s >> 16 & 0xFF] + inverse[d >> 16 & 0xFF];
         const Uint32 g = green[s >> 8 & 0xFF] + inverse[d >> 8 & 0xFF];
         const Uint32 b = blue[s & 0xFF] + inverse[d & 0xFF];
-        const Uint32 a = keepAlpha ? opacity + inverse[d >> 24] : 0;
+        const Uint32 a = opacity + inverse[d >> 24];
         return a << 24 | r << 16 | g << 8 | b;
     }
 };
 
 // A plain copy of a row: opaque pixels replace, keyed ones leave.
-void CopyPlainRow(Uint32* out, const Uint32* in, int count, bool keepAlpha) {
+void CopyPlainRow(Uint32* out, const Uint32* in, int count) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000U));
-    const __m128i keep = _mm_set1_epi32(keepAlpha ? -1 : 0x00FFFFFF);
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
         const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128());
         const __m128i mixed = _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(mixed, keep));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
     }
 #endif
     for (; i < count; ++i) {
         const Uint32 s = in[i];
-        const Uint32 v = (s >> 24) == 0 ? out[i] : s;
-        out[i] = keepAlpha ? v : v & 0x00FFFFFFU;
+        if ((s >> 24) != 0) out[i] = s;
     }
 }
 
@@ -290,18 +278,15 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
         const long long step = (sourceSize << 16) / size;
         return static_cast<int>((step / 2 + i * step) >> 16);
     };
-    const bool pastAnEdge = copy.x < 0 || copy.y < 0 || copy.x + copy.w > canvas.width || copy.y + copy.h > canvas.height;
-    const bool plain = tint.red == 255 && tint.green == 255 && tint.blue == 255 && tint.opacity == 255;
-    const bool wholeCopy = canvas.alpha || (plain && (!scaled || pastAnEdge));
-    if (scaled && wholeCopy && copy.runs != nullptr) {
-        // The same pixels from the picture scaled once (a whole copy leaves keyed pixels be).
+    if (scaled && copy.runs != nullptr) {
+        // The same pixels from the picture scaled once (keyed pixels leave the target be).
         if (const ScaledCopy* kept = FindScaledCopy(copy)) {
             return CopyDirect({kept->pixels.data(), kept->w, {0, 0, kept->w, kept->h}, copy.x, copy.y, copy.w, copy.h,
                                &kept->runs, -1},
                               tint);
         }
     }
-    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity, wholeCopy);
+    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
     const int width = static_cast<int>(right - left);
     if (scaled) {
         // Sized once for the widest row there is, so drawing never grows them again.
@@ -314,9 +299,9 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
     // The columns of the picture the copy shows, when unscaled.
     const int firstColumn = copy.source.x + static_cast<int>(left - copy.x);
     const int endColumn = firstColumn + width;
-    // A copy that keeps the top byte moves each opaque run whole: keyed pixels leave the target
-    // as it is and opaque ones replace it, top byte and all.
-    const bool byRuns = copy.runs != nullptr && wholeCopy;
+    // Each opaque run moves whole: keyed pixels leave the target as it is and opaque ones
+    // replace it, top byte and all.
+    const bool byRuns = copy.runs != nullptr;
     long long gatheredRow = -1;
     for (long long y = top; y < bottom; ++y) {
         const long long row = scaled ? sourceIndex(y - copy.y, copy.source.h, copy.h) : y - copy.y;
@@ -373,7 +358,7 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
             in += left - copy.x;
         }
         if (arithmetic.plain) {
-            CopyPlainRow(out, in, width, wholeCopy);
+            CopyPlainRow(out, in, width);
         } else {
             for (int i = 0; i < width; ++i) out[i] = arithmetic.Blend(in[i], out[i]);
         }
@@ -417,7 +402,7 @@ bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint
     Canvas canvas;
     if (!OpenCanvas(canvas)) return false;
     const BlendFill fill{255 - opacity, DivideBy255(red * opacity), DivideBy255(green * opacity),
-                         DivideBy255(blue * opacity), opacity, canvas.alpha};
+                         DivideBy255(blue * opacity), opacity};
     for (const SDL_Rect& rect : rects) {
         for (int y = rect.y; y < rect.y + rect.h; ++y) {
             BlendSpan(canvas.pixels + static_cast<long>(y) * canvas.pitch + rect.x, rect.w, fill);
@@ -541,9 +526,7 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
         turnScratch[2 * i + 1] = ex * sine;
     }
     const double centreU = source.w / 2.0, centreV = source.h / 2.0;
-    const bool plain = tint.red == 255 && tint.green == 255 && tint.blue == 255 && tint.opacity == 255;
-    // SDL blits its turned picture unscaled: a plain copy keeps the source's top byte.
-    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity, canvas.alpha || plain);
+    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
     // Along a row u and v move by these per pixel; each row's pixels in the picture form one run
     // (the turned picture is convex and u and v never turn back), so the run is drawn outwards
     // from a pixel near its middle, and only rows where none is found are tested whole.

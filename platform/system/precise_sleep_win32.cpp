@@ -27,5 +27,5 @@ void PreciseSleep(long long nanos) {
             return;
         }
     }
-    Sleep(static_cast<DWORD>((nanos + 500000) / 1000000));
+    kit::Sleep(static_cast<DWORD>((nanos + 500000) / 1000000));
 }

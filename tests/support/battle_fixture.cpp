@@ -37,7 +37,7 @@ void WriteSilentWav(const std::filesystem::path& path) {
 int LoadTestSound(const std::filesystem::path& folder, const char* name) {
     const std::filesystem::path path = folder / name;
     WriteSilentWav(path);
-    return LoadSound(path.string().c_str(), 3, -1);
+    return kit::LoadSound(path.string().c_str(), 3, -1);
 }
 
 }  // namespace
@@ -71,31 +71,31 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
 }
 
 void NextFrame(InputState& input, int mask) {
-    ScriptSetButtons(mask);
+    kit::ScriptSetButtons(mask);
     FrameStep(input);
 }
 
 std::vector<std::string> TakeSoundNames() {
     std::vector<std::string> names;
-    for (const std::string& played : ScriptTakeSounds()) {
+    for (const std::string& played : kit::ScriptTakeSounds()) {
         names.push_back(std::filesystem::path(played).filename().string());
     }
     return names;
 }
 
 void PlayTest::SetUp() {
-    UseScriptedKit({.drawPixels = false});
-    PlatformInit();
-    SeedRandom(0);
+    kit::UseScriptedKit({.drawPixels = false});
+    kit::PlatformInit();
+    kit::SeedRandom(0);
     folder_ = std::make_unique<TempWorkDir>(false);
     PrepareBattleForPlay(scene, folder_->path());
-    ScriptSetMouse(320, 240);
+    kit::ScriptSetMouse(320, 240);
     TakeSoundNames();  // nothing from loading counts
 }
 
 void PlayTest::TearDown() {
     DestroyBattleScene(scene);
-    FreeAllSounds(0);
-    PlatformEnd();
+    kit::FreeAllSounds(0);
+    kit::PlatformEnd();
     folder_.reset();
 }

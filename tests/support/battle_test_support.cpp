@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include "battle/battle_draw.h"
 #include "battle/battle_phases.h"
 #include "platform/kit/kit.h"
 #include "platform/hosts/scripted.h"
@@ -36,8 +37,9 @@ int CountSound(const std::vector<std::string>& names, const std::string& file) {
 }
 
 void RunBattleFrame(BattleScene& scene, const InputState& input) {
-    ClearScreen();  // keeps the draw record to one frame
+    kit::ClearScreen();  // keeps the draw record to one frame
     UpdateBattleScene(scene, input);
+    DrawBattleScene(scene);
 }
 
 int RunUntilPhaseChanges(BattleScene& scene, int limit) {
@@ -50,15 +52,15 @@ int RunUntilPhaseChanges(BattleScene& scene, int limit) {
 }
 
 void BattleKitTest::SetUp() {
-    UseScriptedKit({.drawPixels = DrawPixels(), .recordDrawCalls = RecordDrawCalls()});
-    PlatformInit();
-    SetTransparentColor(128, 128, 255);
-    SetDrawTarget(-2);
-    SeedRandom(0);
+    kit::UseScriptedKit({.drawPixels = DrawPixels(), .recordDrawCalls = RecordDrawCalls()});
+    kit::PlatformInit();
+    kit::SetTransparentColor(128, 128, 255);
+    kit::SetDrawTarget(-2);
+    kit::SeedRandom(0);
 }
 
 void BattleKitTest::TearDown() {
-    FreeAllImages(0);
-    FreeAllSounds(0);
-    PlatformEnd();
+    kit::FreeAllImages(0);
+    kit::FreeAllSounds(0);
+    kit::PlatformEnd();
 }

@@ -33,3 +33,19 @@ start_window_manager() {
   echo "the window manager did not start"
   exit 1
 }
+
+# A click on the window: held for a few frames, as a press and release inside one frame is never seen.
+click() {  # window, x, y in the window, and the seconds held (0.1 unless given)
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1
+  sleep "${4:-0.1}"
+  xdotool mouseup 1
+}
+
+# A game folder under $source's pictures and sounds whose score file holds a best of 0, so any
+# finished game saves its score.
+game_folder() {
+  mkdir -p "$1/Data"
+  cp -r "$source/game/image" "$source/game/sound" "$1/"
+  printf '\0\0\0\0' > "$1/Data/Score.dat"
+}
+score_of() { od -An -tu4 -v "$1/Data/Score.dat" | tr -d ' \n'; }

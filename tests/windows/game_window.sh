@@ -6,6 +6,7 @@
 # (STONESTOMP_RECORD) is written with plain "\n" line ends.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/xvfb.bash"  # click
 dir=$1
 mkdir -p "$dir"
 game_pid=""
@@ -44,11 +45,6 @@ differing() {  # picture, wanted, geometry: pixels that differ by more than a li
   n=$(compare -metric AE -fuzz 3% "$dir/a.png" "$dir/b.png" null: 2>&1 || true)
   echo "${n%%.*}"
 }
-click() {  # held for a few frames: a press and release inside one frame is never seen
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-}
 press() {  # a key held for a few frames
   xdotool keydown "$1"
   sleep 0.3
@@ -56,7 +52,7 @@ press() {  # a key held for a few frames
 }
 
 sleep 2
-click 320 240
+click "$window" 320 240 0.2
 sleep 1.5
 shot title
 logo=$(differing title want_title 460x100+180+60)
@@ -73,7 +69,7 @@ read -r px py < <(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/
   fail "the pointer left outside at $((left - 70)),$((top - 50)) stands at $px,$py, not at the window's corner"
 echo "the pointer outside the window was read and confined to the corner"
 
-click 120 212
+click "$window" 120 212 0.2
 xdotool mousemove --window "$window" 100 100
 sleep 7
 shot battle

@@ -43,15 +43,8 @@ env -u DISPLAY timeout -k 10 180 wineboot -i >/dev/null 2>&1 || { echo "wineboot
 timeout 60 wineserver -w || true
 echo "windows: Wine prefix ready in $(($(date +%s) - built)) s"
 
-display=""
-for n in $(seq 150 199); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n $display ]] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -noreset -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$root/tests/support/xvfb.bash"
+start_xvfb 150 199
 
 failed=()
 for t in replay_traces data_files start_failure game_window; do

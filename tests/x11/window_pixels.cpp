@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     argv += at - 1;
-    SetDisplayChoice(scale, fullscreen);
+    kit::SetDisplayChoice(scale, fullscreen);
     std::ifstream file(argv[1], std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     // A pass's picture is presented by the next pass's FrameStep, so it is on screen once that
     // pass has run.
     options.observer = [&](long pass, const TitleScene*, const BattleScene*, const std::vector<std::string>&) {
-        if (passes.count(pass) != 0) drawn[pass] = ScriptBackBuffer();
+        if (passes.count(pass) != 0) drawn[pass] = kit::ScriptBackBuffer();
         const auto wanted = drawn.find(pass - 1);
         if (wanted == drawn.end()) return;
         const Shown shown = ShownPixels();

@@ -17,9 +17,9 @@ namespace {
 // A few frames, so the window takes any new size and shows it.
 void RunFrames(int count) {
     for (int i = 0; i < count; ++i) {
-        PumpMessages();
-        SnapshotInput();
-        PresentFrame();
+        kit::PumpMessages();
+        kit::SnapshotInput();
+        kit::PresentFrame();
     }
 }
 
@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
         else if (option == "--resize" && at + 1 < argc) resize = argv[++at];
         else break;
     }
-    SetWindowTitle("StoneStomp");
-    SetDisplayChoice(scale, fullscreen);
-    if (PlatformInit() != 0) {
-        std::fprintf(stderr, "window-pointer: no window: %s\n", PlatformError());
+    kit::SetWindowTitle("StoneStomp");
+    kit::SetDisplayChoice(scale, fullscreen);
+    if (kit::PlatformInit() != 0) {
+        std::fprintf(stderr, "window-pointer: no window: %s\n", kit::PlatformError());
         return 1;
     }
     Display* display = nullptr;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         if (std::sscanf(step.c_str() + (warp ? 5 : 0), "%d,%d", &x, &y) != 2) return 2;
         int gotX = 0, gotY = 0;
         if (warp) {
-            SetMousePosition(x, y);
+            kit::SetMousePosition(x, y);
             XSync(display, False);
             Window root = 0, child = 0;
             int rootX = 0, rootY = 0;
@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
                 ++failures;
                 continue;
             }
-            SnapshotInput();
-            GetMousePosition(&gotX, &gotY);
+            kit::SnapshotInput();
+            kit::GetMousePosition(&gotX, &gotY);
         }
         std::printf("%s -> %d,%d\n", step.c_str(), gotX, gotY);
     }
-    PlatformEnd();
+    kit::PlatformEnd();
     return failures == 0 ? 0 : 1;
 }

@@ -9,56 +9,58 @@ namespace {
 struct Replay {
     const ParsedScript* script = nullptr;
     const ReplayOptions* options = nullptr;
-    std::size_t stepIndex = 0;
-    long stepPassesLeft = 0;
+    ScriptPlayhead playhead;
     ReplayResult result;
 };
 
 void BeforePass(void* context, long pass) {
     auto& r = *static_cast<Replay*>(context);
-    const auto& steps = r.script->steps;
-    if (r.stepPassesLeft == 0 && r.stepIndex < steps.size()) {
-        r.stepPassesLeft = steps[r.stepIndex].count;
-        ++r.stepIndex;
-    }
-    if (r.stepIndex > 0) {
-        const ScriptStep& step = steps[r.stepIndex - 1];
-        ScriptSetMouse(step.x, step.y);
-        ScriptSetButtons(step.buttons);
-        ScriptSetEscape(step.escape);
-    }
-    if (r.stepPassesLeft > 0) --r.stepPassesLeft;
-    // The last frame of the script closes the window: that pass still runs to its end.
-    if (pass >= r.script->totalFrames) ScriptCloseWindow();
+    FeedScriptPass(r.playhead, *r.script, pass);
 }
 
 void AfterPass(void* context, long pass, const InputState&, const TitleScene* title, const BattleScene* battle) {
     auto& r = *static_cast<Replay*>(context);
     const ReplayOptions& options = *r.options;
     r.result.passes = pass;
-    const std::vector<std::string> sounds = ScriptTakeSounds();
+    const std::vector<std::string> sounds = kit::ScriptTakeSounds();
     if (options.trace != nullptr) {
-        const std::string line = TraceLine(pass, title, battle, sounds, ScriptCurrentMusic());
+        const std::string line = TraceLine(pass, title, battle, sounds, kit::ScriptCurrentMusic());
         std::fputs(line.c_str(), options.trace);
         std::fputc('\n', options.trace);
     }
     if (options.shots.count(pass) != 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06ld.bmp", pass);
-        if (!ScriptSaveBackBuffer((options.shotDir + name).c_str())) r.result.shotFailed = true;
+        if (!kit::ScriptSaveBackBuffer((options.shotDir + name).c_str())) r.result.shotFailed = true;
     }
     if (options.observer) options.observer(pass, title, battle, sounds);
 }
 }  // namespace
+
+void FeedScriptPass(ScriptPlayhead& head, const ParsedScript& script, long pass) {
+    const auto& steps = script.steps;
+    if (head.stepPassesLeft == 0 && head.stepIndex < steps.size()) {
+        head.stepPassesLeft = steps[head.stepIndex].count;
+        ++head.stepIndex;
+    }
+    if (head.stepIndex > 0) {
+        const ScriptStep& step = steps[head.stepIndex - 1];
+        kit::ScriptSetMouse(step.x, step.y);
+        kit::ScriptSetButtons(step.buttons);
+        kit::ScriptSetEscape(step.escape);
+    }
+    if (head.stepPassesLeft > 0) --head.stepPassesLeft;
+    if (pass >= script.totalFrames) kit::ScriptCloseWindow();
+}
 
 ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options) {
     Replay replay;
     replay.script = &script;
     replay.options = &options;
     if (options.watch) {
-        UseWindowKitWithScriptedInput();
+        kit::UseWindowKitWithScriptedInput();
     } else {
-        UseScriptedKit({.drawPixels = !options.shots.empty(), .recordDrawCalls = false});
+        kit::UseScriptedKit({.drawPixels = !options.shots.empty(), .recordDrawCalls = false});
     }
     RunHooks hooks;
     hooks.context = &replay;

@@ -25,3 +25,13 @@ struct ReplayResult {
 };
 
 ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options);
+
+// Where a replay stands in its script.
+struct ScriptPlayhead {
+    std::size_t stepIndex = 0;  // the step after the one playing
+    long stepPassesLeft = 0;    // passes the playing step still holds
+};
+// Called before each pass (RunHooks::beforePass): gives the scripted kit the script's input for
+// the pass and moves the playhead on. The script's last pass closes the window; that pass still
+// runs to its end.
+void FeedScriptPass(ScriptPlayhead& head, const ParsedScript& script, long pass);
