@@ -39,8 +39,8 @@ for target in score_file key_config replay_script picture_loader; do
   files=("$here/${target}_fuzzer.cpp")
   for f in ${sources[$target]}; do
     for file in "$source_dir"/$f; do
-      # The Windows files build only for Windows, the page's host only for the browser.
-      [[ $file == *_win32.cpp || $file == */platform/hosts/web.cpp ]] || files+=("$file")
+      # The Windows files build only for Windows, the page's host and lock only for the browser.
+      [[ $file == *_win32.cpp || $file == *_web.cpp || $file == */platform/hosts/web.cpp ]] || files+=("$file")
     done
   done
   # shellcheck disable=SC2086  # the flags are words
