@@ -55,7 +55,7 @@ for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; don
 wait "$game_pid" || status=$?
 game_pid=""
 [[ $status -eq 0 ]] || fail "the installed game ended with status $status after Escape"
-[[ $(ls "$appdata/StoneStomp/Data" 2>/dev/null) == $'KeyConfig.dat\nScore.dat' ]] ||
+[[ $(ls "$appdata/StoneStomp/Data" 2>/dev/null) == $'KeyConfig.dat\nSave.lock\nScore.dat' ]] ||
   fail "%APPDATA%\\StoneStomp\\Data holds: $(ls "$appdata/StoneStomp/Data" 2>&1)"
 (cd "$install" && find . -type f | sort) | cmp -s - "$dir/installed" || fail "the game wrote into Program Files"
 echo "the installed game keeps Data\\ in %APPDATA%\\StoneStomp\\"
