@@ -297,9 +297,10 @@ try {
   compare('the battle started with A', await shot('battle-by-pad'), desktopShots(best), BATTLE_FRAME, BATTLE_STATIC);
 
   // Two tabs of one profile, both battles begun from a stored best of 0. The second tab goes to the
-  // background (its game holds still); the first walks further before it dashes, so it plays the
-  // better game, and ends and saves first. The worse game ends later: it reads the folder back
-  // under the lock and leaves the better best and its run alone.
+  // background (its game holds still); the first dashes from the start, and ends and saves first.
+  // The second then only walks: the field hurts a golem that never dashes, and its game ends near
+  // 958 m, well short of the dashing game's 1,700 m and more. That worse game ends later: it reads
+  // the folder back under the lock and leaves the better best and its run alone.
   await page.evaluate(() => {
     Module.FS.writeFile('/Data/Score.dat', new Uint8Array(4));
     try { Module.FS.unlink('/Data/BestRun.txt'); } catch { /* none yet */ }
@@ -320,7 +321,7 @@ try {
   await startGame();
   await click(120, 212);
   await moveTo(320, 240);
-  await waitPasses(340 + 500);  // the start sequence, then a longer walk than the other tab's
+  await waitPasses(340);  // the start sequence
   const savesBeforeBetter = await page.evaluate(() => Module.stonestompSaves);
   for (const started2 = Date.now(); await page.evaluate(() => Module.stonestompSaves) === savesBeforeBetter;) {
     if (Date.now() - started2 > 180000) throw new Error('no game over in the first tab');
@@ -335,8 +336,7 @@ try {
   const turnBefore = await page.evaluate(() => Module.stonestompLock.turn);
   for (const started2 = Date.now(); await page.evaluate(() => Module.stonestompLock.turn) === turnBefore;) {
     if (Date.now() - started2 > 180000) throw new Error('no game over in the second tab');
-    await click(400, 200, 'middle');
-    await waitPasses(130);
+    await waitPasses(30);
   }
   await waitFor(() => Module.stonestompLock.state === 0, 10000, 'the second tab to let go of the lock');
   check(await readBest() === better, `the worse game, ending later, left the better best (${await readBest()}, ${better})`);
