@@ -36,6 +36,42 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(len(values) * p))] if values else float("nan")
 
 
+def under_load(submitter, clients, fetch, readers, most_reads):
+    """Runs `clients` submitters to their end while `readers` readers time fetch(n, i), an HTTP
+    status. Returns the submitters' seconds, the read latencies, the failed reads by status, and a
+    function that stops the readers."""
+    done, latencies, failed, lock = threading.Event(), [], {}, threading.Lock()
+
+    def reader(n):
+        for i in range(most_reads):
+            if done.is_set():
+                return
+            start = time.perf_counter()
+            try:
+                status = fetch(n, i)
+            except OSError as error:
+                status = type(error).__name__
+            with lock:
+                if status == 200:
+                    latencies.append(time.perf_counter() - start)
+                else:
+                    failed[str(status)] = failed.get(str(status), 0) + 1
+
+    started = time.time()
+    threads = [threading.Thread(target=submitter, args=(n,)) for n in range(clients)]
+    readers_ = [threading.Thread(target=reader, args=(n,)) for n in range(readers)]
+    for t in threads + readers_:
+        t.start()
+    for t in threads:
+        t.join()
+
+    def stop():
+        done.set()
+        for t in readers_:
+            t.join()
+    return time.time() - started, latencies, failed, stop
+
+
 def verify_cost(setup, runs):
     folder = os.path.join(setup.dir, "cost")
     os.makedirs(os.path.join(folder, "Data"))
@@ -94,40 +130,17 @@ def main(build, source, workers=2, good=30):
                         accepted.append((reply["id"], passes_of(body)))
                         key = reply.get("key", key)
 
-        done = threading.Event()
-        latencies, failed = [], {}
-
-        def reader(n):
-            for i in range(MOST_READS_EACH):
-                if done.is_set():
-                    return
-                start = time.perf_counter()
-                try:
-                    status = board.request("GET", "/api/top?limit=50" if (n + i) % 2 else "/")[0]
-                except OSError as error:
-                    status = type(error).__name__
-                with lock:
-                    if status == 200:
-                        latencies.append(time.perf_counter() - start)
-                    else:
-                        failed[str(status)] = failed.get(str(status), 0) + 1
-
         started = time.time()
-        threads = [threading.Thread(target=submitter, args=(n,)) for n in range(CLIENTS)]
-        threads += [threading.Thread(target=reader, args=(n,)) for n in range(READERS)]
-        for t in threads:
-            t.start()
-        for t in threads[:CLIENTS]:
-            t.join()
-        submitted = time.time() - started
+        submitted, latencies, failed, stop_readers = under_load(
+            submitter, CLIENTS,
+            lambda n, i: board.request("GET", "/api/top?limit=50" if (n + i) % 2 else "/")[0],
+            READERS, MOST_READS_EACH)
         verdicts = {}
         for run_id, _ in accepted:
             run = board.verdict(run_id, max(10, MOST_SECONDS - (time.time() - started)))
             verdicts[run["status"]] = verdicts.get(run["status"], 0) + 1
         elapsed = time.time() - started
-        done.set()
-        for t in threads[CLIENTS:]:
-            t.join()
+        stop_readers()
         board.stop()
         verify_cpu = board.children_cpu
         verified_passes = sum(p for _, p in accepted)

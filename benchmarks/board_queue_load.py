@@ -19,7 +19,7 @@ from concurrent.futures import ThreadPoolExecutor
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "board"))
 sys.path.insert(0, here)
-from board_load import passes_of, percentile  # noqa: E402
+from board_load import passes_of, percentile, under_load  # noqa: E402
 from board_support import Setup  # noqa: E402
 from pg_support import Postgres, Worker, wait_until, web  # noqa: E402
 
@@ -67,39 +67,16 @@ def load(setup, pg, good, edited):
                     accepted.append((reply["id"], kind, "load-%d" % n, body))
                     key = reply.get("key", key)
 
-    done, latencies, failed = threading.Event(), [], {}
-
-    def reader(n):
-        for _ in range(MOST_READS_EACH):
-            if done.is_set():
-                return
-            start = time.perf_counter()
-            try:
-                status = webs[n % 2].request("GET", "/api/top?limit=50")[0]
-            except OSError as error:
-                status = type(error).__name__
-            with lock:
-                if status == 200:
-                    latencies.append(time.perf_counter() - start)
-                else:
-                    failed[str(status)] = failed.get(str(status), 0) + 1
-
     started = time.time()
-    threads = [threading.Thread(target=submitter, args=(n,)) for n in range(CLIENTS)]
-    threads += [threading.Thread(target=reader, args=(n,)) for n in range(READERS)]
-    for t in threads:
-        t.start()
-    for t in threads[:CLIENTS]:
-        t.join()
-    submitted = time.time() - started
+    submitted, latencies, failed, stop_readers = under_load(
+        submitter, CLIENTS, lambda n, i: webs[n % 2].request("GET", "/api/top?limit=50")[0],
+        READERS, MOST_READS_EACH)
     verdicts = {}
     for run_id, kind, _, _ in accepted:
         run = webs[0].verdict(run_id, max(10, MOST_SECONDS - (time.time() - started)))
         verdicts[(kind, run["status"])] = verdicts.get((kind, run["status"]), 0) + 1
     elapsed = time.time() - started
-    done.set()
-    for t in threads[CLIENTS:]:
-        t.join()
+    stop_readers()
     top = webs[0].request("GET", "/api/top?limit=500")[1]
     once = pg.sql(db, "SELECT COUNT(*) FROM runs WHERE verdicts <> 1")
     for process in webs + workers:

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A run as checked on arrival, before it is stored.
@@ -50,6 +51,14 @@ struct TopEntry {
     long long passes = 0;
     std::string date;
 };
+
+// Appends the next entry of the table, best first: equal distances share a rank.
+inline void AppendRanked(std::vector<TopEntry>& entries, TopEntry entry) {
+    entry.rank = !entries.empty() && entries.back().distanceCm == entry.distanceCm
+                     ? entries.back().rank
+                     : static_cast<int>(entries.size()) + 1;
+    entries.push_back(std::move(entry));
+}
 
 // A run taken from the queue by one worker, until its lease ends.
 struct VerifyJob {

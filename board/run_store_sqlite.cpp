@@ -215,11 +215,7 @@ public:
             entry.distanceCm = static_cast<std::uint32_t>(read.Int(2));
             entry.passes = read.Int(3);
             entry.date = read.Text(4).substr(0, 10);
-            // Equal distances share a rank.
-            entry.rank = !entries.empty() && entries.back().distanceCm == entry.distanceCm
-                             ? entries.back().rank
-                             : static_cast<int>(entries.size()) + 1;
-            entries.push_back(entry);
+            AppendRanked(entries, std::move(entry));
         }
         return entries;
     }

@@ -64,6 +64,18 @@ class Setup:
         return board
 
 
+def end_process(process, sig, seconds):
+    """Signals a child and waits for it; one that takes longer is killed."""
+    if process.poll() is None:
+        process.send_signal(sig)
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    process.stdout.close()
+
+
 class Board:
     def __init__(self, setup, db, extra):
         self.setup, self.db, self.extra = setup, db, extra
@@ -92,14 +104,8 @@ class Board:
                 self.children_cpu = (int(fields[13]) + int(fields[14])) / os.sysconf("SC_CLK_TCK")
             except OSError:
                 pass
-            self.process.send_signal(sig)
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
         if self.process is not None:
-            self.process.stdout.close()
+            end_process(self.process, sig, 20)
         self.process = None
 
     def request(self, method, path, body=None, headers=None):

@@ -6,7 +6,7 @@ import signal
 import subprocess
 import time
 
-from board_support import Board
+from board_support import Board, end_process
 
 
 class Postgres:
@@ -56,15 +56,8 @@ class Worker:
         setup.boards.append(self)
 
     def stop(self, sig=signal.SIGTERM):
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(sig)
-            try:
-                self.process.wait(timeout=90)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
         if self.process is not None:
-            self.process.stdout.close()
+            end_process(self.process, sig, 90)
         self.process = None
 
 

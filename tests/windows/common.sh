@@ -21,3 +21,6 @@ wine_run() {  # seconds, program, arguments...
   shift
   timeout -k 5 "$limit" wine "$@"
 }
+
+# The test's verdict on failure; a test may define its own after sourcing this.
+fail() { echo "$1"; exit 1; }

@@ -7,7 +7,6 @@ source "$(dirname "$0")/common.sh"
 dir=$1
 mkdir -p "$dir"
 cp "$SOURCE/tests/replays/full_game.txt" "$dir/game.txt"
-fail() { echo "$1"; exit 1; }
 bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' '; }
 
 # A best of 1 stands in Data/ before the game; the game's score beats it and must replace it.

@@ -10,7 +10,6 @@ dir=$1
 mkdir -p "$dir"
 game_pid=""
 trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true' EXIT
-fail() { echo "$1"; exit 1; }
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\StoneStomp'
 unix() { winepath -u "$1" 2>/dev/null; }
 

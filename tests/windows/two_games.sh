@@ -8,7 +8,6 @@ dir=$1
 mkdir -p "$dir"
 watch_pid=""
 trap '[[ -n $watch_pid ]] && kill "$watch_pid" 2>/dev/null || true' EXIT
-fail() { echo "$1"; exit 1; }
 number() { od -An -tu4 "$1" | tr -d ' '; }
 
 # The worse game is full_game.txt; the better one walks 400 passes more before its first punch.
