@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 // A run as checked on arrival, before it is stored.
@@ -53,12 +52,10 @@ struct TopEntry {
 };
 
 // Appends the next entry of the table, best first: equal distances share a rank.
-inline void AppendRanked(std::vector<TopEntry>& entries, TopEntry entry) {
-    entry.rank = !entries.empty() && entries.back().distanceCm == entry.distanceCm
-                     ? entries.back().rank
-                     : static_cast<int>(entries.size()) + 1;
-    entries.push_back(std::move(entry));
-}
+void AppendRanked(std::vector<TopEntry>& entries, TopEntry entry);
+
+// The time now in UTC, as both stores write it: 2026-12-14T06:30:00Z.
+std::string NowText();
 
 // A run taken from the queue by one worker, until its lease ends.
 struct VerifyJob {

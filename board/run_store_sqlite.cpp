@@ -40,15 +40,6 @@ const char* const kMigrations[] = {
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
 };
 
-std::string NowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 long long NowSeconds() { return static_cast<long long>(std::time(nullptr)); }
 
 // One prepared statement, finalized on leaving scope.

@@ -49,15 +49,6 @@ const char* const kMigrations[] = {
 // Any board process migrating takes this lock first, so two starting at once migrate once.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7270301)";
 
-std::string NowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 // A version field is free text from the client; the database holds UTF-8 only.
 std::string PrintableAscii(const std::string& text) {
     std::string out = text;
