@@ -43,7 +43,8 @@ void LinkGameFiles(const std::filesystem::path& dir) {
         // Wine makes no links: there the files are copied.
         std::error_code error;
         std::filesystem::create_directory_symlink(game / folder, dir / folder, error);
-        if (error) std::filesystem::copy(game / folder, dir / folder, std::filesystem::copy_options::recursive);
+        using std::filesystem::copy_options;
+        if (error) std::filesystem::copy(game / folder, dir / folder, copy_options::recursive);
     }
 }
 
