@@ -103,3 +103,9 @@ if(STONESTOMP_MAKENSIS)
     VERBATIM)
   add_custom_target(stonestomp_installer DEPENDS ${STONESTOMP_INSTALLER})
 endif()
+
+# The gamepad test for Wine, where Debian's googletest sources are (package googletest).
+set(STONESTOMP_GTEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources (Windows gamepad test)")
+if(EXISTS ${STONESTOMP_GTEST_SOURCE}/CMakeLists.txt)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/windows-tests EXCLUDE_FROM_ALL)
+endif()

@@ -15,6 +15,12 @@
 #include "tools/replay/replay_run.h"
 
 namespace {
+#if defined(_WIN32)
+// Windows has no setenv: _putenv_s sets a variable, and with "" removes it.
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 // SDL's virtual game controller and the mapping SDL gives it: buttons and axes in SDL's own
 // order, the triggers full axes from -32768 (let go) to 32767 (pressed).
 enum Axis { kLeftX, kLeftY, kLeftTrigger = 4, kRightTrigger = 5, kAxes = 6 };

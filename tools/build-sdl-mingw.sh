@@ -7,7 +7,9 @@
 # The prefix is $STONESTOMP_CACHE/sdl-mingw/<SDL2>-<mixer>-<hash of this script and the toolchain
 # file> (STONESTOMP_CACHE defaults to ~/.cache/stonestomp), so a changed build rebuilds. SDL keeps
 # video (GDI framebuffer), the software renderer, events, audio (WASAPI, DirectSound, winmm),
-# threads and timers; joystick, haptic, sensor, HIDAPI, power, OpenGL, Vulkan and Direct3D are off.
+# threads, timers and game controllers (joystick through raw input, XInput, DirectInput, HIDAPI
+# and the virtual joystick the tests drive); haptic, sensor, power, OpenGL, Vulkan and Direct3D
+# are off.
 # SDL2_mixer keeps WAV and its bundled dr_mp3 only.
 set -euo pipefail
 
@@ -40,8 +42,9 @@ common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TY
 
 cmake -S "$src/SDL2-$SDL2_VERSION" -B "$work/sdl2" "${common[@]}" \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_CCACHE=OFF \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_XINPUT=OFF \
+  -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_XINPUT=ON \
+  -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF \
   -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF >&2
 cmake --build "$work/sdl2" -j"$jobs" >&2
 cmake --install "$work/sdl2" >&2

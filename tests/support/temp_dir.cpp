@@ -3,13 +3,30 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
-TempWorkDir::TempWorkDir(bool withData) : previous_(std::filesystem::current_path()) {
+namespace {
+std::filesystem::path MakeTempFolder() {
+#if defined(_WIN32)
+    // Windows has no mkdtemp: a random name, taken only when no folder had it.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto path = std::filesystem::temp_directory_path() / ("stonestomp-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path)) return path;
+    }
+    throw std::runtime_error("no temporary folder could be made");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "stonestomp-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    return pattern;
+#endif
+}
+}  // namespace
+
+TempWorkDir::TempWorkDir(bool withData) : previous_(std::filesystem::current_path()) {
+    path_ = MakeTempFolder();
     if (withData) std::filesystem::create_directory(path_ / "Data");
     std::filesystem::current_path(path_);
 }
@@ -22,8 +39,13 @@ TempWorkDir::~TempWorkDir() {
 
 void LinkGameFiles(const std::filesystem::path& dir) {
     const std::filesystem::path game = STONESTOMP_GAME_DIR;
-    std::filesystem::create_directory_symlink(game / "image", dir / "image");
-    std::filesystem::create_directory_symlink(game / "sound", dir / "sound");
+    for (const char* folder : {"image", "sound"}) {
+        // Wine makes no links: there the files are copied.
+        std::error_code error;
+        std::filesystem::create_directory_symlink(game / folder, dir / folder, error);
+        using std::filesystem::copy_options;
+        if (error) std::filesystem::copy(game / folder, dir / folder, copy_options::recursive);
+    }
 }
 
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {

@@ -19,7 +19,8 @@ private:
     std::filesystem::path previous_;
 };
 
-// Links the game's image/ and sound/ folders into dir (read only), so loading finds the real files.
+// Links the game's image/ and sound/ folders into dir (read only), so loading finds the real files;
+// copies them where links cannot be made.
 void LinkGameFiles(const std::filesystem::path& dir);
 
 // Whole-file helpers for the small binary files.

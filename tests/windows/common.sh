@@ -1,5 +1,6 @@
 # Shared by the Windows tests: fresh game folders and time-limited Wine runs. Sourced, not run.
-# run.sh exports WIN_GAME (the unpacked zip), LINUX_REPLAY, SOURCE, WINEPREFIX and DISPLAY.
+# run.sh exports WIN_GAME (the unpacked zip), WIN_BUILD (its build folder), LINUX_REPLAY, SOURCE,
+# WINEPREFIX and DISPLAY.
 
 # A copy of the unpacked game with an empty Data/, at $1.
 fresh_windows_game() {

@@ -13,7 +13,7 @@ linux_build=$(realpath -m "${1:-$root/build}")
 started=$(date +%s)
 
 bash "$root/tools/install-missing.sh" --no-recommends \
-  wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev nsis binutils
+  wine64 wine xvfb xauth xdotool x11-utils imagemagick cmake pkg-config libsdl2-dev libsdl2-mixer-dev nsis binutils googletest
 
 zip=$(bash "$root/tools/build-windows.sh")
 built=$(date +%s)
@@ -36,7 +36,8 @@ trap cleanup EXIT
 
 (cd "$work" && cmake -E tar xf "$zip")
 export WIN_GAME=$(ls -d "$work"/StoneStomp-*-windows-x64)
-export WIN_INSTALLER=$(ls "$(dirname "$zip")"/StoneStomp-*-setup.exe)
+export WIN_BUILD=$(dirname "$zip")
+export WIN_INSTALLER=$(ls "$WIN_BUILD"/StoneStomp-*-setup.exe)
 export SOURCE=$root
 
 # Wine quietly, in a prefix of its own; no Mono or Gecko (their installers would ask on screen).
@@ -49,7 +50,7 @@ source "$root/tests/support/xvfb.bash"
 start_xvfb 150 199
 
 failed=()
-for t in ${WINDOWS_TESTS:-replay_traces data_files start_failure game_window installer two_games}; do
+for t in ${WINDOWS_TESTS:-replay_traces data_files start_failure game_window installer two_games game_pads}; do
   t0=$(date +%s)
   if timeout -k 10 600 bash "$root/tests/windows/$t.sh" "$work/$t"; then
     echo "windows: $t passed ($(($(date +%s) - t0)) s)"
