@@ -1,7 +1,8 @@
 // The board's page in Debian's headless Chromium with JavaScript off: a run uploaded through the
 // form is shown pending, then ranked at the distance the board computed; a name holding <script>
 // is shown as text; a forged run is shown rejected with its reason. Given the browser build, the
-// board serves it at /play/ and its page submits the best run kept there.
+// board serves it at /play/: a verified run's Watch link plays it there to its end, and the game's
+// page submits the best run kept there.
 //
 //   node board_page_test.mjs BOARD REPLAY SOURCE_DIR [SITE_DIR]
 import { spawn, spawnSync } from 'node:child_process';
@@ -60,7 +61,7 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'],
 });
-const watchdog = setTimeout(() => { console.log('FAIL the board page test took too long'); process.exit(1); }, 240000);
+const watchdog = setTimeout(() => { console.log('FAIL the board page test took too long'); process.exit(1); }, 420000);
 
 // Uploads through the form as a player would, and returns the page the board answers with.
 async function upload(page, name, file) {
@@ -117,11 +118,55 @@ try {
   check(dialogs === 0, 'nothing a player typed ran as script');
 
   if (siteDir) {
-    // The game's page under the board, with a best run kept as the game keeps it.
+    // Watching the verified run from its page: it plays by itself, the player's clicks ignored,
+    // and ends where the board's replay ended.
+    const id = Number(/\/runs\/(\d+)/.exec(runLink)[1]);
+    const run = await (await fetch(`${url}api/runs/${id}`)).json();
+    await page.goto(`${url}runs/${id}`, { waitUntil: 'load' });
+    const watchLink = await page.$eval('#watch', (e) => e.getAttribute('href')).catch(() => '');
+    check(watchLink === `/play/?watch=${id}`, `a verified run's page links to watching it: ${watchLink}`);
+    const watch = await browser.newPage();
+    await watch.goto(url + watchLink.slice(1), { waitUntil: 'load' });
+    await watch.waitForFunction((text) => document.getElementById('overlay').textContent === text,
+      { timeout: 120000 }, `Click to watch run ${id}`);
+    const started = Date.now();
+    await watch.click('#overlay');
+    for (const button of ['left', 'right', 'middle']) {
+      await sleep(1000);
+      await watch.mouse.click(320, 240, { button });
+    }
+    await watch.waitForFunction(() => Module.stonestompWatch && Module.stonestompWatch.endPass > 0,
+      { timeout: 60000 + run.passes * 50 });
+    const seen = await watch.evaluate(() => ({ ...Module.stonestompWatch, said: document.getElementById('controls').textContent }));
+    console.log(`     watched ${seen.endPass} passes in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    check(seen.endPass === run.passes && seen.distance === run.distance_cm &&
+          seen.said.startsWith(`Run ${id} ends at ${claimed} m after ${run.passes} passes.`),
+      `Watch plays the run to its end at the board's distance: ${JSON.stringify(seen)}`);
+    await watch.close();
+
+    // A run that cannot be had or read is said on the page, and nothing plays.
+    const broken = await browser.newPage();
+    await broken.setRequestInterception(true);
+    broken.on('request', (request) => (request.url().endsWith('/runs/999.txt')
+      ? request.respond({ status: 200, contentType: 'text/plain', body: '# a run\n12 three 4 0\n' })
+      : request.continue()));
+    for (const [bad, says] of [[999, 'line 2: x must be'], [998, 'the run could not be fetched: the board answered 404']]) {
+      await broken.goto(`${url}play/?watch=${bad}`, { waitUntil: 'load' });
+      const text = await broken.waitForFunction(() => /cannot be watched/.test(document.getElementById('overlay').textContent),
+        { timeout: 120000 }).then(() => broken.$eval('#overlay', (e) => e.textContent), () => 'nothing said');
+      check(text.startsWith(`This run cannot be watched: ${says}`),
+        `watching run ${bad} says why it cannot: ${text}`);
+    }
+    await broken.close();
+
+    // The game's page under the board, with a best run kept as the game keeps it; the watched
+    // run left the player's own Data/ as it was.
     const game = await browser.newPage();
     await game.goto(url + 'play/', { waitUntil: 'load' });
     await game.waitForFunction(() => document.getElementById('overlay').textContent === 'Click to start',
       { timeout: 120000 });
+    check(!(await game.evaluate(() => Module.FS.analyzePath('/Data/Score.dat').exists)),
+      'watching a run kept nothing in the player\'s Data/');
     await game.evaluate((text) => {
       Module.FS.writeFile('/Data/BestRun.txt', text);
       Module.onDataChanged();
