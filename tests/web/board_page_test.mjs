@@ -190,10 +190,14 @@ try {
     // A run that cannot be had or read is said on the page, and nothing plays.
     const broken = await browser.newPage();
     await broken.setRequestInterception(true);
-    broken.on('request', (request) => (request.url().endsWith('/runs/999.txt')
-      ? request.respond({ status: 200, contentType: 'text/plain', body: '# a run\n12 three 4 0\n' })
-      : request.continue()));
-    for (const [bad, says] of [[999, 'line 2: x must be'], [998, 'the run could not be fetched: the board answered 404']]) {
+    const served = { 999: '# a run\n12 three 4 0\n', 997: '# version: 0.9\n5 320 240 0\n' };
+    broken.on('request', (request) => {
+      const bad = /\/runs\/(\d+)\.txt$/.exec(request.url());
+      if (bad && served[bad[1]]) request.respond({ status: 200, contentType: 'text/plain', body: served[bad[1]] });
+      else request.continue();
+    });
+    for (const [bad, says] of [[999, 'line 2: x must be'], [998, 'the run could not be fetched: the board answered 404'],
+                               [997, 'the run was made by version 0.9 of the game; this page plays version ']]) {
       await broken.goto(`${url}play/?watch=${bad}`, { waitUntil: 'load' });
       const text = await broken.waitForFunction(() => /cannot be watched/.test(document.getElementById('overlay').textContent),
         { timeout: 120000 }).then(() => broken.$eval('#overlay', (e) => e.textContent), () => 'nothing said');
