@@ -53,7 +53,8 @@ std::string StatusText(const RunRecord& run) {
     return "waiting for verification";
 }
 
-std::string RunPage(const RunRecord& run, const std::string& key) {
+// `play`: the board serves the game's page, where a verified run can be watched.
+std::string RunPage(const RunRecord& run, const std::string& key, bool play) {
     std::string body = "<p><a href=\"/\">Back to the board</a></p>\n<h1>Run " + std::to_string(run.id) + " by " +
                        Escape(run.name) + "</h1>\n";
     if (!key.empty())
@@ -66,6 +67,8 @@ std::string RunPage(const RunRecord& run, const std::string& key) {
             " in " + std::to_string(run.passes) + " passes</td></tr>\n<tr><th>Game version</th><td>" +
             Escape(run.version) + "</td></tr>\n<tr><th>Submitted</th><td>" + Escape(run.submitted) +
             "</td></tr>\n</table>\n<p><a href=\"/runs/" + std::to_string(run.id) + ".txt\">The run file</a>";
+    if (play && run.status == "verified")
+        body += " &middot; <a id=\"watch\" href=\"/play/?watch=" + std::to_string(run.id) + "\">Watch it</a>";
     return body + "</p>";
 }
 
@@ -105,7 +108,7 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         }
         const std::optional<RunRecord> run = board.store.Run(id);
         if (!run) return SendPage(res, 404, "No such run", "<p class=\"error\">No such run.</p>");
-        SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, ""),
+        SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, "", !board.playDir.empty()),
                  RefreshWhilePending(*run, "/runs/" + std::to_string(id)));
     });
     server.Post("/upload", [&board](const httplib::Request& req, httplib::Response& res) {
@@ -126,7 +129,7 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         const std::optional<RunRecord> run = board.store.Run(reply.id);
         if (!run) return SendPage(res, 500, "Lost", "<p class=\"error\">The run was stored but cannot be read.</p>");
         // A new key is shown on this page alone, so it does not refresh itself away.
-        SendPage(res, 202, "Run " + std::to_string(reply.id), RunPage(*run, reply.key),
+        SendPage(res, 202, "Run " + std::to_string(reply.id), RunPage(*run, reply.key, !board.playDir.empty()),
                  reply.key.empty() ? RefreshWhilePending(*run, "/runs/" + std::to_string(reply.id)) : "");
     });
 }

@@ -6,16 +6,16 @@
 #   save, units         the saved files; the rules of play with the battle records they change
 #   battle, title       the two scenes
 #   app                 the entry point and the frame loop
-# tools/, board/ (the board service), tests/, benchmarks/ and fuzz/ may include anything.
+# tools/, board/ (the board service), web/ (the page and its entry point), tests/, benchmarks/ and fuzz/ may include anything.
 # The game calls the kit through platform/kit/kit.h and a few named system headers; it never
-# includes the kit's shared internals, the host table or the scripted host, which the shipped game
+# includes the kit's shared internals, the host table or the scripted host, which the desktop game
 # does not even link.
 set -uo pipefail
 source=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$source" || exit 1
 
 declare -A floor=([platform]=0 [records]=1 [save]=2 [units]=2 [battle]=3 [title]=3 [app]=4)
-free=" tools board tests benchmarks fuzz game build "
+free=" tools board web tests benchmarks fuzz game build "
 hidden=" platform/kit/internal.h platform/hosts/host.h platform/hosts/scripted.h "
 
 faults=0

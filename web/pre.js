@@ -1,9 +1,24 @@
 // Runs before the game in the page: Data/ (the best score, the key file) lives in IndexedDB.
 // It is read in before main starts, read back and saved under a lock shared by the page's tabs;
-// the page hears of every read and write there through Module.onDataChanged.
+// the page hears of every read and write there through Module.onDataChanged. A page watching a run
+// (Module.stonestompWatchUrl) fetches it first, and keeps Data/ in memory: the player's saves are
+// neither read nor touched by another's game.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/Data');
+  if (Module.stonestompWatchUrl) {
+    addRunDependency('stonestomp-watch');
+    fetch(Module.stonestompWatchUrl).then(function (response) {
+      if (!response.ok) throw new Error('the board answered ' + response.status);
+      return response.text();
+    }).then(function (text) {
+      Module.stonestompWatchRun = text;
+      removeRunDependency('stonestomp-watch');
+    }).catch(function (error) {
+      if (Module.onWatchFailed) Module.onWatchFailed('the run could not be fetched: ' + error.message);
+    });
+    return;
+  }
   FS.mount(IDBFS, {}, '/Data');
   // Without IndexedDB (or when it does not answer) the game still starts, but then never saves:
   // writing its fresh files back would replace the best kept there.

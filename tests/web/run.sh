@@ -55,11 +55,11 @@ timeout 900 node tests/web/page_test.mjs "http://127.0.0.1:$port/" "$replay" "$r
 mkdir -p build-web/page-test
 cp "$work"/out/* build-web/page-test/ 2>/dev/null || true
 stamp "page test done (pictures and timings in build-web/page-test/)"
-# The board's page, where the board is built (Linux, with its libraries).
+# The board's page, where the board is built (Linux, with its libraries), with the game's page
+# served at /play/.
 board=${replay%/tools/stonestomp-replay}/board/stonestomp-board
 if [[ -x $board ]]; then
-  # Without the game page: its "Submit to the board" does not reach a verdict in this page yet.
-  timeout 300 node tests/web/board_page_test.mjs "$board" "$replay" "$root" || status=$?
+  timeout 480 node tests/web/board_page_test.mjs "$board" "$replay" "$root" build-web/site || status=$?
   stamp "board page test done"
 fi
 exit $status
