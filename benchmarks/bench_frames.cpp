@@ -109,6 +109,7 @@ void RearmEffects(BattleScene& scene) {
     UpdateBattleScene(scene, input);
     DrawBattleScene(scene);
     FinishDrawing();
+    kit::ClearScreen();  // as every pass of the game ends
 }
 
 void BM_BusiestBattleFrame(benchmark::State& state) {
@@ -183,6 +184,7 @@ BENCHMARK(BM_TypicalPlayFrame)->Iterations(kTimedPasses)->Unit(benchmark::kMilli
     UpdateTitleMenu(scene, input);
     DrawTitleScene(scene);
     FinishDrawing();
+    kit::ClearScreen();  // as every pass of the game ends
 }
 
 // The title's menu after its intro has run by itself: one menu update and the title's drawing.

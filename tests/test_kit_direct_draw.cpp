@@ -138,7 +138,8 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
 }
 
 // Draws the same random operations with or without the direct paths; after each one (unless only
-// the last picture is wanted), a hash of the back buffer and the operation's description.
+// the last picture is wanted), a hash of the back buffer and the operation's description. With
+// samePasses every pass between clearings draws the same, as the game's passes mostly do.
 struct Drawing {
     std::vector<std::size_t> hashes;
     std::vector<std::string> operations;
@@ -151,7 +152,8 @@ std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
     return h;
 }
 
-Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true) {
+Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true,
+             bool samePasses = false) {
     if (direct) {
         unsetenv("STONESTOMP_SDL_DRAWING");
     } else {
@@ -174,6 +176,7 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turne
         if (i % 97 == 96) {
             kit::ClearScreen();
             run.operations.push_back("ClearScreen");
+            if (samePasses) random.seed(seed);
         } else {
             run.operations.push_back(RandomOperation(random, pictures, turned));
         }
@@ -192,9 +195,11 @@ protected:
 
 TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
     const bool window = GetParam();
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        const Drawing sdl = Draw(window, false, seed, 300);
-        const Drawing direct = Draw(window, true, seed, 300);
+    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const bool samePasses = seed > 6;
+        const Drawing sdl = Draw(window, false, seed, 300, false, true, samePasses);
+        const Drawing direct = Draw(window, true, seed, 300, false, true, samePasses);
         ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
         ASSERT_EQ(direct.hashes.size(), 300u);
         for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {

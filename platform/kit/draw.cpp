@@ -131,9 +131,11 @@ void kit::SetTransparentColor(int r, int g, int b) {
 // Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
 void kit::SetDrawTarget([[maybe_unused]] int target) {}
 
-// Called by FrameStep before each pass draws; also starts a new record of draw calls.
+// Called by FrameStep before each pass draws; also starts a new record of draw calls and keeps
+// only the scaled copies the last pass drew.
 void kit::ClearScreen() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
+    EndScaledCopiesPass();
     SDL_Renderer* renderer = Core().renderer;
     if (renderer == nullptr) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

@@ -75,6 +75,8 @@ struct DrawTint {
 void ResetSurfaceDrawing();
 // Called by FreeAllImages: the pictures scaled once and kept for later passes are dropped.
 void ForgetScaledCopies();
+// Called by ClearScreen, between passes: the scaled copies this pass did not draw are dropped.
+void EndScaledCopiesPass();
 // Called by FillShape for blended shapes only: the rectangles, already clipped to the back
 // buffer, blended with the shaded colour at opacity 0-255.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);

@@ -1,5 +1,6 @@
 // Drawing straight into the software renderer's surface, pixel for pixel as SDL would draw it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -165,12 +166,15 @@ struct Copy {
     int image;               // the handle, for keeping the picture scaled; -1 for none
 };
 
-// Pictures drawn scaled, kept at the size drawn: the title's layers and the mountains are drawn
-// at one size pass after pass, and copying their opaque runs costs far less than scaling each
-// pass. Dropped with the images.
+// Pictures drawn scaled, kept at the size drawn: the title's layers and the menu are drawn at
+// one size pass after pass, and copying their opaque runs costs far less than scaling each
+// pass. A size is kept from its second pass in a row and dropped after a pass that did not draw
+// it, so what is kept is what every pass draws (never a mountain growing past, nor the first
+// pass of a scene), and dropped with the images.
 struct ScaledCopy {
     int image;
     int w, h;
+    bool drawn;  // in the pass under way
     std::vector<Uint32> pixels;
     OpaqueRuns runs;
 };
@@ -180,16 +184,39 @@ std::size_t scaledPixels = 0;
 constexpr std::size_t kMostScaledPixels = std::size_t{1} << 19;
 constexpr long long kMostScaledCopyPixels = static_cast<long long>(kBackBufferWidth) * kBackBufferHeight;
 
-// The image scaled to w x h as the copy scales it, kept; null when it would pass the limits.
+// The sizes drawn scaled in the last pass and in this one, at most kSizesNoted of each (fixed,
+// so noting them never allocates).
+struct DrawnSize {
+    int image, w, h;
+    bool operator==(const DrawnSize&) const = default;
+};
+constexpr std::size_t kSizesNoted = 32;
+struct DrawnSizes {
+    std::array<DrawnSize, kSizesNoted> sizes{};
+    std::size_t count = 0;
+    bool Holds(const DrawnSize& size) const {
+        const auto end = sizes.begin() + static_cast<std::ptrdiff_t>(count);
+        return std::find(sizes.begin(), end, size) != end;
+    }
+};
+DrawnSizes drawnBefore, drawnNow;
+
+// The image scaled to w x h as the copy scales it, kept; null when it is not kept (yet).
 const ScaledCopy* FindScaledCopy(const Copy& copy) {
-    for (const ScaledCopy& kept : scaledCopies) {
-        if (kept.image == copy.image && kept.w == copy.w && kept.h == copy.h) return &kept;
+    for (ScaledCopy& kept : scaledCopies) {
+        if (kept.image == copy.image && kept.w == copy.w && kept.h == copy.h) {
+            kept.drawn = true;
+            return &kept;
+        }
     }
     const long long count = copy.w * copy.h;
     if (copy.image < 0 || count > kMostScaledCopyPixels || scaledPixels + static_cast<std::size_t>(count) > kMostScaledPixels) {
         return nullptr;
     }
-    ScaledCopy kept{copy.image, static_cast<int>(copy.w), static_cast<int>(copy.h), {}, {}};
+    const DrawnSize drawn{copy.image, static_cast<int>(copy.w), static_cast<int>(copy.h)};
+    if (!drawnNow.Holds(drawn) && drawnNow.count < kSizesNoted) drawnNow.sizes[drawnNow.count++] = drawn;
+    if (!drawnBefore.Holds(drawn)) return nullptr;
+    ScaledCopy kept{drawn.image, drawn.w, drawn.h, true, {}, {}};
     kept.pixels.resize(static_cast<std::size_t>(count));
     const auto sourceIndex = [](long long i, long long sourceSize, long long size) {
         const long long step = (sourceSize << 16) / size;
@@ -393,6 +420,18 @@ void ForgetScaledCopies() {
     scaledCopies.clear();
     scaledCopies.shrink_to_fit();
     scaledPixels = 0;
+    drawnBefore = {};
+    drawnNow = {};
+}
+
+void EndScaledCopiesPass() {
+    std::erase_if(scaledCopies, [](const ScaledCopy& kept) {
+        if (!kept.drawn) scaledPixels -= kept.pixels.size();
+        return !kept.drawn;
+    });
+    for (ScaledCopy& kept : scaledCopies) kept.drawn = false;
+    drawnBefore = drawnNow;
+    drawnNow.count = 0;
 }
 
 // Blends the rectangles (already clipped to the back buffer) with the shape colour as
