@@ -180,8 +180,9 @@ struct ScaledCopy {
 };
 std::vector<ScaledCopy> scaledCopies;
 std::size_t scaledPixels = 0;
-// All the scaled copies together, and any one, stay within these (2 MB; one back buffer).
-constexpr std::size_t kMostScaledPixels = std::size_t{1} << 19;
+// All the scaled copies together, and any one, stay within these (512 KB, so the game's peak
+// memory is no higher than without them; one back buffer).
+constexpr std::size_t kMostScaledPixels = std::size_t{1} << 17;
 constexpr long long kMostScaledCopyPixels = static_cast<long long>(kBackBufferWidth) * kBackBufferHeight;
 
 // The sizes drawn scaled in the last pass and in this one, at most kSizesNoted of each (fixed,
