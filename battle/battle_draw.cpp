@@ -20,11 +20,9 @@ void DrawGround(BattleScene& scene) {
     constexpr int chipH = Pictures::kGroundChip.height;
     scene.groundOffset = static_cast<int>((scene.distance % (chipW * 100u)) / 100u);
     const int offset = scene.groundOffset;
-    for (int x = 0; x <= kit::kScreenWidth; x += chipW) {
-        for (int y = 0; y <= kit::kScreenHeight; y += chipH) {
-            kit::DrawImage(x - offset, y + offset - chipH, scene.groundImage, 1);
-        }
-    }
+    // Columns x = 0, chipW, ... the screen's width and rows y = 0, chipH, ... its height, shifted.
+    kit::DrawImageTiled(-offset, offset - chipH, chipW, chipH, kit::kScreenWidth / chipW + 1, kit::kScreenHeight / chipH + 1,
+                        scene.groundImage, 1);
 }
 
 // The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.

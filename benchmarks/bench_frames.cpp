@@ -109,6 +109,7 @@ void RearmEffects(BattleScene& scene) {
     UpdateBattleScene(scene, input);
     DrawBattleScene(scene);
     FinishDrawing();
+    kit::ClearScreen();  // as every pass of the game ends
 }
 
 void BM_BusiestBattleFrame(benchmark::State& state) {
@@ -178,6 +179,14 @@ void BM_TypicalPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalPlayFrame)->Iterations(kTimedPasses)->Unit(benchmark::kMillisecond);
 
+// The timed body on its own, for a profiler (--toggle-collect=*TitleMenuPass*).
+[[gnu::noinline]] void TitleMenuPass(TitleScene& scene, const InputState& input) {
+    UpdateTitleMenu(scene, input);
+    DrawTitleScene(scene);
+    FinishDrawing();
+    kit::ClearScreen();  // as every pass of the game ends
+}
+
 // The title's menu after its intro has run by itself: one menu update and the title's drawing.
 void BM_TitleMenuFrame(benchmark::State& state) {
     ReportFloor(state);
@@ -192,11 +201,7 @@ void BM_TitleMenuFrame(benchmark::State& state) {
         DrawTitleScene(*scene);
     }
     if (!kit.started() || scene->state != TitleState::Menu) return state.SkipWithError("the title never reached its menu");
-    for (auto _ : state) {
-        UpdateTitleMenu(*scene, input);
-        DrawTitleScene(*scene);
-        FinishDrawing();
-    }
+    for (auto _ : state) TitleMenuPass(*scene, input);
 }
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMillisecond);
 

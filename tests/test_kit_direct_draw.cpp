@@ -3,6 +3,7 @@
 // with the kit's direct paths, in the scripted host and in the window host. And
 // the kit's own reading of plain BMP files gives the pixels SDL_LoadBMP gives.
 #include <gtest/gtest.h>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,14 @@ Pictures LoadPictures(const TempFolder& folder) {
     std::mt19937 random(7);
     const int sizes[][2] = {{1, 1}, {3, 5}, {16, 16}, {37, 23}, {115, 95}};
     int n = 0;
+    // Two opaque throughout, for the ground's tiled grid.
+    for (const auto& size : {std::array<int, 2>{16, 16}, std::array<int, 2>{5, 7}}) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size[0] * size[1]));
+        for (auto& p : pixels) p = random() & 0xFFFFFE;  // never the key, 0x8080FF
+        const std::string name = folder.File("opaque" + std::to_string(n++) + ".bmp");
+        WriteBmp(name, size[0], size[1], pixels);
+        pictures.handles.push_back(kit::LoadImage(name.c_str(), 0));
+    }
     for (const auto& size : sizes) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size[0] * size[1]));
         for (auto& p : pixels) p = random() % 4 == 0 ? kKey : random() & 0xFFFFFF;
@@ -55,7 +64,20 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
     const auto colourValue = [&] { return pick(0, 3) == 0 ? 255 : pick(-20, 300); };
     std::ostringstream what;
     const int image = pictures.handles[static_cast<std::size_t>(pick(0, static_cast<int>(pictures.handles.size()) - 1))];
-    switch (pick(0, 11)) {
+    switch (pick(0, 12)) {
+        case 12: {
+            // Mostly an opaque picture stepped by its size (16 x 16 or 5 x 7), sometimes not.
+            const int opaque = pick(0, 1);
+            const int tile = pick(0, 3) == 0 ? image : pictures.handles[static_cast<std::size_t>(opaque)];
+            const int x = pick(-40, 660), y = pick(-40, 490);
+            const int stepX = pick(0, 3) == 0 ? pick(-3, 20) : (opaque == 0 ? 16 : 5);
+            const int stepY = pick(0, 3) == 0 ? pick(-3, 20) : (opaque == 0 ? 16 : 7);
+            const int columns = pick(-1, 45), rows = pick(-1, 35);
+            kit::DrawImageTiled(x, y, stepX, stepY, columns, rows, tile, 1);
+            what << "DrawImageTiled(" << x << ", " << y << ", " << stepX << ", " << stepY << ", " << columns << ", "
+                 << rows << ", " << tile << ")";
+            break;
+        }
         case 0: {
             const int mode = pick(0, 1), param = pick(0, 2) == 0 ? 255 : pick(-30, 300);
             kit::SetBlendMode(mode, param);
@@ -116,7 +138,8 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
 }
 
 // Draws the same random operations with or without the direct paths; after each one (unless only
-// the last picture is wanted), a hash of the back buffer and the operation's description.
+// the last picture is wanted), a hash of the back buffer and the operation's description. With
+// samePasses every pass between clearings draws the same, as the game's passes mostly do.
 struct Drawing {
     std::vector<std::size_t> hashes;
     std::vector<std::string> operations;
@@ -129,7 +152,8 @@ std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
     return h;
 }
 
-Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true) {
+Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true,
+             bool samePasses = false) {
     if (direct) {
         unsetenv("STONESTOMP_SDL_DRAWING");
     } else {
@@ -152,6 +176,7 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turne
         if (i % 97 == 96) {
             kit::ClearScreen();
             run.operations.push_back("ClearScreen");
+            if (samePasses) random.seed(seed);
         } else {
             run.operations.push_back(RandomOperation(random, pictures, turned));
         }
@@ -170,9 +195,11 @@ protected:
 
 TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
     const bool window = GetParam();
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        const Drawing sdl = Draw(window, false, seed, 300);
-        const Drawing direct = Draw(window, true, seed, 300);
+    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const bool samePasses = seed > 6;
+        const Drawing sdl = Draw(window, false, seed, 300, false, true, samePasses);
+        const Drawing direct = Draw(window, true, seed, 300, false, true, samePasses);
         ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
         ASSERT_EQ(direct.hashes.size(), 300u);
         for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {

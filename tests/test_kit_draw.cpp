@@ -1,5 +1,6 @@
 // The kit's drawing, read back as pixels from the scripted kit's headless back buffer.
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -443,6 +444,50 @@ TEST_F(KitDraw, TilesAreCutRowByRowFromTheTopLeft) {
     EXPECT_EQ(kit::LoadImageTiles(folder.File("missing.bmp").c_str(), 4, 2, 2, 2, 1, failed, 0), -1);
     for (int handle : failed) EXPECT_EQ(handle, -1);
     EXPECT_EQ(kit::ScriptLiveImages(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of tiles is recorded and drawn as the DrawImage calls it stands for, column by column:
+// one opaque tile stepped by its size (drawn a row at a time), one with a keyed pixel, overlapping
+// and backward steps, empty grids, and a tile place beyond an int, left out.
+TEST_F(KitDraw, TiledGridIsTheSameAsItsDrawImageCalls) {
+    const int opaque = Image("opaque.bmp", 2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    const int keyed = Image("keyed.bmp", 2, 2, {0xFF0000, kKey, 0x0000FF, 0xFFFFFF});
+    struct Grid {
+        int x, y, stepX, stepY, columns, rows, image;
+    };
+    const Grid grids[] = {
+        {-1, -1, 2, 2, 322, 242, opaque}, {3, 5, 2, 2, 4, 3, keyed},  {630, 470, 1, 3, 12, 5, opaque},
+        {9, 9, -2, 2, 5, 5, opaque},      {5, 5, 2, 2, 0, 5, opaque}, {5, 5, 2, 2, 5, -1, opaque},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(testing::Message() << g.x << ", " << g.y << ", " << g.stepX << ", " << g.stepY);
+        kit::SetBlendMode(0, 0);
+        kit::ClearScreen();
+        for (int i = 0; i < g.columns; ++i) {
+            for (int j = 0; j < g.rows; ++j) kit::DrawImage(g.x + i * g.stepX, g.y + j * g.stepY, g.image, 1);
+        }
+        const std::vector<kit::DrawCall> loopCalls = kit::ScriptDrawCalls();
+        const std::vector<std::uint32_t> loopPixels = kit::ScriptBackBuffer();
+        kit::ClearScreen();
+        kit::DrawImageTiled(g.x, g.y, g.stepX, g.stepY, g.columns, g.rows, g.image, 1);
+        const std::vector<kit::DrawCall> tiledCalls = kit::ScriptDrawCalls();
+        ASSERT_EQ(tiledCalls.size(), loopCalls.size());
+        for (std::size_t k = 0; k < loopCalls.size(); ++k) {
+            EXPECT_EQ(tiledCalls[k].op, kit::DrawOp::Image);
+            EXPECT_EQ(tiledCalls[k].a, loopCalls[k].a);
+            EXPECT_EQ(tiledCalls[k].b, loopCalls[k].b);
+            EXPECT_EQ(tiledCalls[k].image, g.image);
+        }
+        EXPECT_TRUE(kit::ScriptBackBuffer() == loopPixels);
+    }
+    kit::ClearScreen();
+    kit::DrawImageTiled(INT_MAX - 2, 0, 2, 2, 3, 1, opaque, 1);
+    ASSERT_EQ(kit::ScriptDrawCalls().size(), 2u);
+    EXPECT_EQ(kit::ScriptDrawCalls()[1].a, INT_MAX);
 }
 
 }  // namespace

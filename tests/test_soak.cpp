@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include "app/run_game.h"
@@ -16,20 +18,27 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // Every C++ allocation of the program (the game's records, lists and the kit's own tables) is
-// counted here, exactly; SDL's C allocations are not.
+// counted here, exactly, by the size asked for: what malloc rounds it up to depends on where the
+// block lands, which varies by a few bytes with the order of earlier allocations. SDL's C
+// allocations are not counted.
 namespace {
 std::atomic<long long> gameBytes{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);  // holds the size asked for
 
 void* Allocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
+    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
     if (block == nullptr) throw std::bad_alloc();
-    gameBytes += static_cast<long long>(malloc_usable_size(block));
-    return block;
+    std::memcpy(block, &size, sizeof size);
+    gameBytes += static_cast<long long>(size);
+    return block + kHeader;
 }
 
-void Release(void* block) {
-    if (block == nullptr) return;
-    gameBytes -= static_cast<long long>(malloc_usable_size(block));
+void Release(void* pointer) {
+    if (pointer == nullptr) return;
+    unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    gameBytes -= static_cast<long long>(size);
     std::free(block);
 }
 }  // namespace
@@ -133,8 +142,9 @@ TEST(Soak, TwentyRandomGamesEndAndLeakNothing) {
 
     ASSERT_EQ(player.gamesDone, player.gamesWanted) << "after " << player.passes << " passes";
     // What the game itself holds comes back to the same byte every time.
-    EXPECT_LE(player.gameBytesAtTitle.back(), player.gameBytesAtTitle.front())
-        << "first " << player.gameBytesAtTitle.front() << " bytes, last " << player.gameBytesAtTitle.back();
+    for (std::size_t game = 1; game < player.gameBytesAtTitle.size(); ++game) {
+        EXPECT_EQ(player.gameBytesAtTitle[game], player.gameBytesAtTitle.front()) << "after game " << game + 1;
+    }
     // SDL's renderer keeps command buffers as large as the busiest frame so far, so its share may
     // creep up by a few kilobytes; a leaked picture or sound would be tens of kilobytes a game.
     EXPECT_LE(player.bytesAtTitle.back(), player.bytesAtTitle.front() + 16 * 1024)

@@ -71,9 +71,8 @@ void DrawTitleScene(TitleScene& scene) {
     if (scene.ground.visible) {
         kit::SetBlendMode(1, scene.ground.alpha);
         constexpr Picture chip = Pictures::kGroundChip;
-        for (int x = 0; x < kit::kScreenWidth; x += chip.width) {
-            for (int y = 0; y < kit::kScreenHeight; y += chip.height) kit::DrawImage(x, y, scene.ground.image, 1);
-        }
+        kit::DrawImageTiled(0, 0, chip.width, chip.height, (kit::kScreenWidth + chip.width - 1) / chip.width,
+                            (kit::kScreenHeight + chip.height - 1) / chip.height, scene.ground.image, 1);
     }
     DrawFromCorner(scene.rut, Pictures::kRut);
     // Darkens only ground and rut.

@@ -1,6 +1,7 @@
 // Drawing into the back buffer, the same for every host: images, lines, boxes and discs with the
 // current blend and brightness, and the record of draw calls.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -90,6 +91,17 @@ void FillShape(unsigned int colour) {
     SDL_RenderFillRects(Core().renderer, rectScratch.data(), static_cast<int>(rectScratch.size()));
 }
 
+// An image at its natural size, already recorded.
+void PaintImage(int x, int y, int image) {
+    if (Core().renderer == nullptr || Opacity() == 0) return;
+    if (ImageDirect(image, x, y, 0, 0, Tint())) return;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    if (!PrepareImage(image, &texture, &source)) return;
+    const SDL_Rect target{x, y, source.w, source.h};
+    SDL_RenderCopy(Core().renderer, texture, &source, &target);
+}
+
 }  // namespace
 
 // Called by PlatformInit: every run starts opaque, at full brightness, keyed on the game's colour.
@@ -119,9 +131,11 @@ void kit::SetTransparentColor(int r, int g, int b) {
 // Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
 void kit::SetDrawTarget([[maybe_unused]] int target) {}
 
-// Called by FrameStep before each pass draws; also starts a new record of draw calls.
+// Called by FrameStep before each pass draws; also starts a new record of draw calls and keeps
+// only the scaled copies the last pass drew.
 void kit::ClearScreen() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
+    EndScaledCopiesPass();
     SDL_Renderer* renderer = Core().renderer;
     if (renderer == nullptr) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -155,13 +169,35 @@ void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
     kit::DrawCall call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
     call.image = image;
     Record(call);
-    if (Core().renderer == nullptr || Opacity() == 0) return;
-    if (ImageDirect(image, x, y, 0, 0, Tint())) return;
-    SDL_Texture* texture = nullptr;
-    SDL_Rect source{};
-    if (!PrepareImage(image, &texture, &source)) return;
-    const SDL_Rect target{x, y, source.w, source.h};
-    SDL_RenderCopy(Core().renderer, texture, &source, &target);
+    PaintImage(x, y, image);
+}
+
+// Called by the ground of both scenes. The same as the DrawImage calls, column by column, and
+// recorded as them; but a grid of opaque tiles edge to edge is drawn a screen row at a time.
+void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
+                    [[maybe_unused]] int transparent) {
+    // A tile whose place would not fit an int is left out.
+    const auto place = [](int start, int step, int index, int* at) {
+        const long long value = start + static_cast<long long>(step) * index;
+        *at = static_cast<int>(value);
+        return value >= INT_MIN && value <= INT_MAX;
+    };
+    int tx = 0, ty = 0;
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            if (!place(x, stepX, i, &tx) || !place(y, stepY, j, &ty)) continue;
+            DrawCall call = NewCall(DrawOp::Image, tx, ty, 0, 0);
+            call.image = image;
+            Record(call);
+        }
+    }
+    if (columns <= 0 || rows <= 0 || Core().renderer == nullptr || Opacity() == 0) return;
+    if (TiledDirect(image, x, y, stepX, stepY, columns, rows, Tint())) return;
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            if (place(x, stepX, i, &tx) && place(y, stepY, j, &ty)) PaintImage(tx, ty, image);
+        }
+    }
 }
 
 // Called by every sprite's standard drawing. Corners in the wrong order draw nothing.

@@ -19,6 +19,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::unique_ptr<Uint32[]> argb;  // null when the kit draws no pixels
+    OpaqueRuns runs;                 // found once, with argb
     SDL_Texture* texture = nullptr;  // made on first need
 };
 
@@ -43,6 +44,7 @@ bool KeyPicture(Picture& picture) {
         const Uint32 rgb = argb[i] & 0x00FFFFFFU;
         argb[i] = rgb == key ? rgb : rgb | 0xFF000000U;
     }
+    FindOpaqueRuns(picture.argb.get(), picture.width, picture.height, picture.runs);
     return true;
 }
 
@@ -74,6 +76,24 @@ bool DeclaredSize(SDL_RWops* file, std::int64_t* width, std::int64_t* height) {
 }
 
 }  // namespace
+
+void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs) {
+    runs.rowFirst.assign(static_cast<std::size_t>(height) + 1, 0);
+    runs.spans.clear();
+    for (int y = 0; y < height; ++y) {
+        const Uint32* row = argb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width;) {
+            if ((row[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < width && (row[x] >> 24) != 0) ++x;
+            runs.spans.push_back({begin, x});
+        }
+        runs.rowFirst[static_cast<std::size_t>(y) + 1] = static_cast<int>(runs.spans.size());
+    }
+}
 
 // A damaged or hostile header never makes the loading allocate more than this allows.
 bool PictureSizeAllowed(SDL_RWops* file) {
@@ -234,6 +254,13 @@ bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* sou
     return true;
 }
 
+const OpaqueRuns* FindImageRuns(int image) {
+    const ImageRecord* record = FindRecord(image);
+    if (record == nullptr) return nullptr;
+    const Picture& picture = pictures[static_cast<std::size_t>(record->picture)];
+    return picture.argb == nullptr ? nullptr : &picture.runs;
+}
+
 int LiveImageCount() { return static_cast<int>(images.size()); }
 
 // Called by LoadTitleScene and LoadBattleScene, at a scene switch, for each whole picture.
@@ -270,6 +297,7 @@ int kit::LoadImageTiles(const char* fileName, int count, int across, int down, i
 // Called by the main loop at every scene switch and at shutdown; every handle dies, and new
 // ones get numbers never given out before in this run.
 void kit::FreeAllImages([[maybe_unused]] int unused) {
+    ForgetScaledCopies();
     for (Picture& picture : pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
     }

@@ -70,13 +70,21 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 struct DrawTint {
     Uint8 red, green, blue, opacity;
 };
-// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked.
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
+// and the scaled copies kept.
 void ResetSurfaceDrawing();
+// Called by FreeAllImages: the pictures scaled once and kept for later passes are dropped.
+void ForgetScaledCopies();
+// Called by ClearScreen, between passes: the scaled copies this pass did not draw are dropped.
+void EndScaledCopiesPass();
 // Called by FillShape for blended shapes only: the rectangles, already clipped to the back
 // buffer, blended with the shaded colour at opacity 0-255.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
 // Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
 bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
+// Called by DrawImageTiled: the grid drawn at once when the image is opaque throughout, stepped
+// by its own size and drawn as it is; false when it must be drawn tile by tile.
+bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int columns, int rows, DrawTint tint);
 // Called by DrawImageRotated: the turn's cosine and sine, exact for whole quarter turns.
 void TurnCosSin(double angle, double* cosine, double* sine);
 // Called by DrawImageRotated with TurnCosSin's cosine and sine: the image mirrored (if asked),
@@ -95,6 +103,19 @@ bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source);
 // The same handle's pixels as its texture holds them (ARGB, the keyed ones with alpha 0), for
 // drawing straight into the renderer's surface; pitch in pixels. False when none are kept.
 bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source);
+// A loaded picture's opaque pixels, row by row: the runs [begin, end) of columns (of the whole
+// picture, not of a tile) of row y are spans[rowFirst[y]] up to spans[rowFirst[y + 1]].
+struct OpaqueSpan {
+    int begin, end;
+};
+struct OpaqueRuns {
+    std::vector<int> rowFirst;
+    std::vector<OpaqueSpan> spans;
+};
+// Finds the runs of a width x height ARGB picture (keyed pixels have alpha 0).
+void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs);
+// The runs of the picture an image handle's pixels are in; null when no pixels are kept.
+const OpaqueRuns* FindImageRuns(int image);
 int LiveImageCount();
 int LiveSoundCount();
 // The file name of the music playing, "" when none.

@@ -115,6 +115,9 @@ void FreeAllImages(int unused);
 // (x1 <= x < x2). Every drawing is coloured by SetDrawBrightness and, in blend mode 1, drawn
 // with opacity param / 255.
 void DrawImage(int x, int y, int image, int transparent);
+// The same as DrawImage at (x + i * stepX, y + j * stepY) for each column i < columns and, within
+// it, each row j < rows; quicker for a grid of opaque tiles edge to edge.
+void DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image, int transparent);
 void DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
 // Centred on (x, y), scaled, turned clockwise by `angle` radians; mirror flips left-right first.
 void DrawImageRotated(int x, int y, double scale, double angle, int image, int transparent, int mirror);

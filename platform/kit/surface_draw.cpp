@@ -1,5 +1,6 @@
 // Drawing straight into the software renderer's surface, pixel for pixel as SDL would draw it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,9 @@ namespace {
 // A turned copy larger than this on a side is skipped: the software renderer would build a
 // surface of that size before clipping.
 constexpr double kLargestTurnedSide = 8192.0;
+// A grid of taller tiles is drawn tile by tile: a screen-wide row for each of their rows would
+// cost more memory than it saves.
+constexpr int kTallestTiledRow = 64;
 
 bool directDrawing = true;
 SDL_Renderer* checkedRenderer = nullptr;  // the renderer last found to be (or not be) SDL's software one
@@ -157,11 +161,86 @@ struct Copy {
     const Uint32* pixels;
     int pitch;
     SDL_Rect source;
-    long long x, y, w, h;  // the destination, w and h > 0
+    long long x, y, w, h;    // the destination, w and h > 0
+    const OpaqueRuns* runs;  // the picture's opaque runs, or null
+    int image;               // the handle, for keeping the picture scaled; -1 for none
 };
+
+// Pictures drawn scaled, kept at the size drawn: the title's layers and the menu are drawn at
+// one size pass after pass, and copying their opaque runs costs far less than scaling each
+// pass. A size is kept from its second pass in a row and dropped after a pass that did not draw
+// it, so what is kept is what every pass draws (never a mountain growing past, nor the first
+// pass of a scene), and dropped with the images.
+struct ScaledCopy {
+    int image;
+    int w, h;
+    bool drawn;  // in the pass under way
+    std::vector<Uint32> pixels;
+    OpaqueRuns runs;
+};
+std::vector<ScaledCopy> scaledCopies;
+std::size_t scaledPixels = 0;
+// All the scaled copies together, and any one, stay within these (512 KB, so the game's peak
+// memory is no higher than without them; one back buffer).
+constexpr std::size_t kMostScaledPixels = std::size_t{1} << 17;
+constexpr long long kMostScaledCopyPixels = static_cast<long long>(kBackBufferWidth) * kBackBufferHeight;
+
+// The sizes drawn scaled in the last pass and in this one, at most kSizesNoted of each (fixed,
+// so noting them never allocates).
+struct DrawnSize {
+    int image, w, h;
+    bool operator==(const DrawnSize&) const = default;
+};
+constexpr std::size_t kSizesNoted = 32;
+struct DrawnSizes {
+    std::array<DrawnSize, kSizesNoted> sizes{};
+    std::size_t count = 0;
+    bool Holds(const DrawnSize& size) const {
+        const auto end = sizes.begin() + static_cast<std::ptrdiff_t>(count);
+        return std::find(sizes.begin(), end, size) != end;
+    }
+};
+DrawnSizes drawnBefore, drawnNow;
+
+// The image scaled to w x h as the copy scales it, kept; null when it is not kept (yet).
+const ScaledCopy* FindScaledCopy(const Copy& copy) {
+    for (ScaledCopy& kept : scaledCopies) {
+        if (kept.image == copy.image && kept.w == copy.w && kept.h == copy.h) {
+            kept.drawn = true;
+            return &kept;
+        }
+    }
+    const long long count = copy.w * copy.h;
+    if (copy.image < 0 || count > kMostScaledCopyPixels || scaledPixels + static_cast<std::size_t>(count) > kMostScaledPixels) {
+        return nullptr;
+    }
+    const DrawnSize drawn{copy.image, static_cast<int>(copy.w), static_cast<int>(copy.h)};
+    if (!drawnNow.Holds(drawn) && drawnNow.count < kSizesNoted) drawnNow.sizes[drawnNow.count++] = drawn;
+    if (!drawnBefore.Holds(drawn)) return nullptr;
+    ScaledCopy kept{drawn.image, drawn.w, drawn.h, true, {}, {}};
+    kept.pixels.resize(static_cast<std::size_t>(count));
+    const auto sourceIndex = [](long long i, long long sourceSize, long long size) {
+        const long long step = (sourceSize << 16) / size;
+        return static_cast<int>((step / 2 + i * step) >> 16);
+    };
+    std::vector<int> columns(static_cast<std::size_t>(kept.w));
+    for (int i = 0; i < kept.w; ++i) columns[static_cast<std::size_t>(i)] = copy.source.x + sourceIndex(i, copy.source.w, kept.w);
+    for (int j = 0; j < kept.h; ++j) {
+        const Uint32* in = copy.pixels + static_cast<std::size_t>(copy.source.y + sourceIndex(j, copy.source.h, kept.h)) *
+                                             static_cast<std::size_t>(copy.pitch);
+        Uint32* out = kept.pixels.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(kept.w);
+        for (int i = 0; i < kept.w; ++i) out[i] = in[columns[static_cast<std::size_t>(i)]];
+    }
+    FindOpaqueRuns(kept.pixels.data(), kept.w, kept.h, kept.runs);
+    scaledPixels += static_cast<std::size_t>(count);
+    scaledCopies.push_back(std::move(kept));
+    return &scaledCopies.back();
+}
 
 std::vector<int> columnScratch;
 std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
+std::vector<OpaqueSpan> spanScratch;  // the opaque runs of the gathered row
+std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row repeated across
 
 // The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
 // fully keyed). With no colour or opacity change an opaque pixel is copied and a keyed one
@@ -227,6 +306,14 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
         const long long step = (sourceSize << 16) / size;
         return static_cast<int>((step / 2 + i * step) >> 16);
     };
+    if (scaled && copy.runs != nullptr) {
+        // The same pixels from the picture scaled once (keyed pixels leave the target be).
+        if (const ScaledCopy* kept = FindScaledCopy(copy)) {
+            return CopyDirect({kept->pixels.data(), kept->w, {0, 0, kept->w, kept->h}, copy.x, copy.y, copy.w, copy.h,
+                               &kept->runs, -1},
+                              tint);
+        }
+    }
     const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
     const int width = static_cast<int>(right - left);
     if (scaled) {
@@ -237,20 +324,67 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
         }
         for (int i = 0; i < width; ++i) columnScratch[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
     }
+    // The columns of the picture the copy shows, when unscaled.
+    const int firstColumn = copy.source.x + static_cast<int>(left - copy.x);
+    const int endColumn = firstColumn + width;
+    // Each opaque run moves whole: keyed pixels leave the target as it is and opaque ones
+    // replace it, top byte and all.
+    const bool byRuns = copy.runs != nullptr;
     long long gatheredRow = -1;
     for (long long y = top; y < bottom; ++y) {
         const long long row = scaled ? sourceIndex(y - copy.y, copy.source.h, copy.h) : y - copy.y;
         const Uint32* in = copy.pixels + (copy.source.y + row) * copy.pitch + copy.source.x;
+        Uint32* out = canvas.pixels + y * canvas.pitch + left;
+        if (byRuns && !scaled) {
+            const auto first = copy.runs->rowFirst[static_cast<std::size_t>(copy.source.y + row)];
+            const auto end = copy.runs->rowFirst[static_cast<std::size_t>(copy.source.y + row) + 1];
+            const Uint32* pictureRow = in - copy.source.x;
+            for (auto k = first; k < end; ++k) {
+                const OpaqueSpan span = copy.runs->spans[static_cast<std::size_t>(k)];
+                const int begin = std::max(span.begin, firstColumn), stop = std::min(span.end, endColumn);
+                if (begin >= stop) continue;
+                Uint32* to = out + (begin - firstColumn);
+                if (arithmetic.plain) {
+                    std::memcpy(to, pictureRow + begin, static_cast<std::size_t>(stop - begin) * sizeof(Uint32));
+                } else {
+                    for (int i = 0; i < stop - begin; ++i) to[i] = arithmetic.Blend(pictureRow[begin + i], to[i]);
+                }
+            }
+            continue;
+        }
         if (scaled) {
             if (row != gatheredRow) {
                 for (int i = 0; i < width; ++i) rowScratch[static_cast<std::size_t>(i)] = in[columnScratch[static_cast<std::size_t>(i)]];
                 gatheredRow = row;
+                if (byRuns) {
+                    spanScratch.clear();
+                    for (int i = 0; i < width;) {
+                        if ((rowScratch[static_cast<std::size_t>(i)] >> 24) == 0) {
+                            ++i;
+                            continue;
+                        }
+                        const int begin = i;
+                        while (i < width && (rowScratch[static_cast<std::size_t>(i)] >> 24) != 0) ++i;
+                        spanScratch.push_back({begin, i});
+                    }
+                }
             }
             in = rowScratch.data();
+            if (byRuns) {
+                for (const OpaqueSpan span : spanScratch) {
+                    Uint32* to = out + span.begin;
+                    const Uint32* from = in + span.begin;
+                    if (arithmetic.plain) {
+                        std::memcpy(to, from, static_cast<std::size_t>(span.end - span.begin) * sizeof(Uint32));
+                    } else {
+                        for (int i = 0; i < span.end - span.begin; ++i) to[i] = arithmetic.Blend(from[i], to[i]);
+                    }
+                }
+                continue;
+            }
         } else {
             in += left - copy.x;
         }
-        Uint32* out = canvas.pixels + y * canvas.pitch + left;
         if (arithmetic.plain) {
             CopyPlainRow(out, in, width);
         } else {
@@ -280,6 +414,25 @@ void ResetSurfaceDrawing() {
     const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
     directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
     checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
+    ForgetScaledCopies();
+}
+
+void ForgetScaledCopies() {
+    scaledCopies.clear();
+    scaledCopies.shrink_to_fit();
+    scaledPixels = 0;
+    drawnBefore = {};
+    drawnNow = {};
+}
+
+void EndScaledCopiesPass() {
+    std::erase_if(scaledCopies, [](const ScaledCopy& kept) {
+        if (!kept.drawn) scaledPixels -= kept.pixels.size();
+        return !kept.drawn;
+    });
+    for (ScaledCopy& kept : scaledCopies) kept.drawn = false;
+    drawnBefore = drawnNow;
+    drawnNow.count = 0;
 }
 
 // Blends the rectangles (already clipped to the back buffer) with the shape colour as
@@ -309,7 +462,51 @@ bool ImageDirect(int image, long long x, long long y, long long w, long long h, 
         w = source.w;
         h = source.h;
     }
-    return CopyDirect({pixels, pitch, source, x, y, w, h}, tint);
+    return CopyDirect({pixels, pitch, source, x, y, w, h, FindImageRuns(image), image}, tint);
+}
+
+bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int columns, int rows, DrawTint tint) {
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    const OpaqueRuns* runs = FindImageRuns(image);
+    if (runs == nullptr || !FindImagePixels(image, &pixels, &pitch, &source)) return false;
+    if (tint.red != 255 || tint.green != 255 || tint.blue != 255 || tint.opacity != 255) return false;
+    if (stepX != source.w || stepY != source.h || source.w <= 0 || source.h > kTallestTiledRow) return false;
+    // Opaque throughout: each of its rows lies within one run.
+    for (int row = source.y; row < source.y + source.h; ++row) {
+        const auto first = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row)]);
+        const auto end = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row) + 1]);
+        const auto holds = [&](std::size_t k) {
+            return runs->spans[k].begin <= source.x && runs->spans[k].end >= source.x + source.w;
+        };
+        bool whole = false;
+        for (std::size_t k = first; k < end && !whole; ++k) whole = holds(k);
+        if (!whole) return false;
+    }
+    Canvas canvas;
+    if (!OpenCanvas(canvas)) return false;
+    const long long left = std::max(x, 0LL), right = std::min(x + static_cast<long long>(columns) * stepX, static_cast<long long>(canvas.width));
+    const long long top = std::max(y, 0LL), bottom = std::min(y + static_cast<long long>(rows) * stepY, static_cast<long long>(canvas.height));
+    if (left >= right || top >= bottom) return true;
+    // Each of the tile's rows repeated across the grid's visible width, then one copy a screen row.
+    const auto width = static_cast<std::size_t>(right - left);
+    const std::size_t needed = width * static_cast<std::size_t>(source.h);
+    if (tileScratch.size() < needed) tileScratch.resize(needed);
+    for (int row = 0; row < source.h; ++row) {
+        const Uint32* in = pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) + source.x;
+        Uint32* pattern = tileScratch.data() + static_cast<std::size_t>(row) * width;
+        auto column = static_cast<int>((left - x) % source.w);
+        for (std::size_t i = 0; i < width; ++i) {
+            pattern[i] = in[column];
+            if (++column == source.w) column = 0;
+        }
+    }
+    for (long long py = top; py < bottom; ++py) {
+        const auto row = static_cast<std::size_t>((py - y) % source.h);
+        std::memcpy(canvas.pixels + py * canvas.pitch + left, tileScratch.data() + row * width, width * sizeof(Uint32));
+    }
+    return true;
 }
 
 // Whether a turned copy passes kLargestTurnedSide, whichever way it would be drawn.
