@@ -67,12 +67,12 @@ void UpdateBattleScene(BattleScene& scene, const InputState& input) {
 void UpdateBattleStart(BattleScene& scene) {
     scene.phaseTimer -= 1;
     switch (scene.step) {
-        case 0:  // black screen, then fade in
+        case StartStep::Black:  // black screen, then fade in
             scene.fadeAlpha = 255;
             scene.phaseTimer = 51;
-            scene.step = 1;
+            scene.step = StartStep::FadeIn;
             break;
-        case 1:
+        case StartStep::FadeIn:
             scene.fadeAlpha -= 5;
             if (scene.phaseTimer < 0) {
                 scene.fadeAlpha = 0;
@@ -82,42 +82,42 @@ void UpdateBattleStart(BattleScene& scene) {
                     for (Sprite& part : arm.parts) part.visible = true;
                 }
                 scene.phaseTimer = 40;
-                scene.step = 2;
+                scene.step = StartStep::GolemWalksUp;
             }
             break;
-        case 2:  // the golem walks up onto the field
+        case StartStep::GolemWalksUp:  // the golem walks up onto the field
             scene.golem.hit.posX += 400;
             scene.golem.hit.posY -= 400;
             if (scene.phaseTimer < 0) {
                 scene.phaseTimer = 20;
-                scene.step = 3;
+                scene.step = StartStep::Wait;
             }
             break;
-        case 3:
+        case StartStep::Wait:
             if (scene.phaseTimer < 0) {
                 scene.startBand.visible = true;
-                scene.step = 4;
+                scene.step = StartStep::BandOpens;
             }
             break;
-        case 4:  // the black band opens
+        case StartStep::BandOpens:  // the black band opens
             scene.startBand.scale += 4.0f;
             scene.startBand.alpha += 20;
             if (scene.startBand.scale > 56.0f) {
                 scene.startBand.alpha = 255;
                 scene.goAheadLogo.visible = true;
-                scene.step = 5;
+                scene.step = StartStep::LogoSlidesIn;
             }
             break;
-        case 5:  // the go-ahead logo slides in
+        case StartStep::LogoSlidesIn:  // the go-ahead logo slides in
             scene.goAheadLogo.x -= 20;
             if (scene.goAheadLogo.x < 120) {
                 scene.goAheadLogo.x = 120;
                 kit::PlaySound(scene.startSound1, 1, 1);
                 scene.phaseTimer = 40;
-                scene.step = 6;
+                scene.step = StartStep::LogoHolds;
             }
             break;
-        case 6:
+        case StartStep::LogoHolds:
             if (scene.phaseTimer < 0) {
                 kit::PlaySound(scene.startSound2, 1, 1);
                 scene.cursorVisible = true;
@@ -127,10 +127,10 @@ void UpdateBattleStart(BattleScene& scene) {
                 scene.distanceDigit.visible = true;
                 scene.distanceSign.visible = true;
                 scene.phaseTimer = 15;
-                scene.step = 7;
+                scene.step = StartStep::HudSlidesIn;
             }
             break;
-        case 7:  // the HUD slides in while the band fades and the logo leaves
+        case StartStep::HudSlidesIn:  // the HUD slides in while the band fades and the logo leaves
             scene.startBand.scale += 6.0f;
             scene.goAheadLogo.x -= 40;
             scene.startBand.alpha -= 20;
@@ -138,12 +138,12 @@ void UpdateBattleStart(BattleScene& scene) {
             if (scene.phaseTimer < 0) {
                 scene.startBand.visible = false;
                 scene.goAheadLogo.visible = false;
-                scene.step = -1;
+                scene.step = StartStep::Done;
             }
             break;
         default: break;
     }
-    if (scene.step == -1) scene.phase = BattlePhase::Play;
+    if (scene.step == StartStep::Done) scene.phase = BattlePhase::Play;
 }
 
 void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
@@ -152,7 +152,7 @@ void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
     // HP is judged only once the whole frame has run.
     if (scene.hp <= 0) {
         scene.phase = BattlePhase::GameOver;
-        scene.step = 0;
+        scene.step = GameOverStep::Explode;
     }
 }
 
@@ -180,7 +180,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
     const double d = static_cast<double>(scene.golem.sprite.scale) * 50;
     const int sound = scene.explosionSound;
     switch (scene.step) {
-        case 0:
+        case GameOverStep::Explode:
             kit::StopMusic();
             kit::PlaySound(sound, 1, 1);
             scene.phaseTimer = 50;
@@ -192,27 +192,27 @@ void UpdateBattleGameOver(BattleScene& scene) {
                         25, sound, 255);
             SpawnEffect(scene.effects, 45, static_cast<int>(cx + d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
-            scene.step = 1;
+            scene.step = GameOverStep::SmallBlasts;
             break;
-        case 1:
+        case GameOverStep::SmallBlasts:
             if (scene.phaseTimer < 0) {
                 scene.phaseTimer = 120;
                 SpawnEffect(scene.effects, 0, static_cast<int>(cx), static_cast<int>(cy), 800, 125,
                             sound, 255);
-                scene.step = 2;
+                scene.step = GameOverStep::BigBlast;
             }
             break;
-        case 2:
+        case GameOverStep::BigBlast:
             if (scene.phaseTimer < 0) {
                 kit::PlayMusic("sound/02_bgm_game_over.mp3", 3);
                 scene.flashAlpha = 1;
                 scene.frameTop.visible = true;
                 scene.frameBottom.visible = true;
                 scene.phaseTimer = 30;
-                scene.step = 3;
+                scene.step = GameOverStep::Flash;
             }
             break;
-        case 3:  // white flash, the frame bands close in
+        case GameOverStep::Flash:  // white flash, the frame bands close in
             scene.frameTop.y += 5;
             scene.frameBottom.y -= 5;
             scene.flashAlpha = 255;
@@ -227,10 +227,10 @@ void UpdateBattleGameOver(BattleScene& scene) {
                     SaveBestIfHigher(scene.distance, scene.newBest.call, scene.newBest.context);
                 }
                 scene.phaseTimer = 30;
-                scene.step = 4;
+                scene.step = GameOverStep::ResultSlidesIn;
             }
             break;
-        case 4:  // the result slides in
+        case GameOverStep::ResultSlidesIn:  // the result slides in
             scene.gameOverLogo.x -= 20;
             scene.newRecordMark.x -= 20;
             scene.resultDigit.x -= 20;
@@ -238,7 +238,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
             if (scene.phaseTimer < 0) {
                 kit::PlaySound(scene.gameOverSound, 1, 1);
                 scene.phase = BattlePhase::Result;
-                scene.step = -1;
+                scene.step = GameOverStep::Done;
             }
             break;
         default: break;

@@ -143,7 +143,7 @@ void LoadBattleScene(BattleScene& scene) {
     LoadSounds(scene);
 
     scene.phase = BattlePhase::Start;
-    scene.step = 0;
+    scene.step = StartStep::Black;
     scene.hp = 5000;
     scene.hpMax = 5000;
     scene.cruiseSpeed = 350;

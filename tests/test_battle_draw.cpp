@@ -208,7 +208,7 @@ TEST_F(DrawTest, HudAfterTheStartSequenceAndResultAfterGameOver) {
 
     scene_.distance = 4294967295u;
     scene_.phase = BattlePhase::GameOver;
-    scene_.step = 0;
+    scene_.step = GameOverStep::Explode;
     for (int frame = 0; frame < 235; ++frame) RunBattleFrame(scene_);
     ASSERT_EQ(scene_.phase, BattlePhase::Result);
     calls = kit::ScriptDrawCalls();

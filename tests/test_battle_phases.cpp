@@ -95,7 +95,7 @@ TEST_F(PhasesTest, PlayEndsAfterTheFrameInWhichHpIsZeroOrBelow) {
         scene.hp = c.hp;
         RunBattleFrame(scene);
         EXPECT_EQ(scene.phase, c.phase);
-        EXPECT_EQ(scene.step, 0);
+        EXPECT_EQ(scene.step, GameOverStep::Explode);
         DestroyBattleScene(scene);
     }
 }
@@ -173,7 +173,7 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
         if (!c.writable) std::filesystem::remove_all("Data");
         scene.distance = c.distance;
         scene.phase = BattlePhase::GameOver;
-        scene.step = 0;
+        scene.step = GameOverStep::Explode;
         EXPECT_EQ(RunUntilPhaseChanges(scene, 300), 235);
         EXPECT_EQ(scene.newRecordMark.visible, c.mark);
         EXPECT_EQ(ReadScoreFileValue(), c.file);

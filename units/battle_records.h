@@ -30,6 +30,19 @@ namespace BattlePhase {
 enum : int { Start = 0, Play = 1, GameOver = 2, Result = 3, FadeOut = 4, Done = -1 };
 }
 
+// The start sequence's steps, in their order; Done starts play.
+namespace StartStep {
+enum : int {
+    Black = 0, FadeIn = 1, GolemWalksUp = 2, Wait = 3, BandOpens = 4, LogoSlidesIn = 5,
+    LogoHolds = 6, HudSlidesIn = 7, Done = -1
+};
+}
+
+// Game over's steps, in their order; Done shows the result.
+namespace GameOverStep {
+enum : int { Explode = 0, SmallBlasts = 1, BigBlast = 2, Flash = 3, ResultSlidesIn = 4, Done = -1 };
+}
+
 // Offsets of the arm's three parts from its shoulder, hundredths of a pixel of the unscaled golem.
 struct ArmPose {
     std::int32_t x0 = 0, x1 = 0, x2 = 0;
@@ -150,7 +163,7 @@ struct BattleScene {
     int clickSound = 0;
     int repairSound = 0;
     int phase = 0;              // BattlePhase
-    int step = 0;
+    int step = 0;               // StartStep or GameOverStep
     int phaseTimer = 0;
     EffectList effects;
     std::uint32_t bestScore = 0;

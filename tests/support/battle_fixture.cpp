@@ -47,7 +47,7 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
     scene.golem.hit.posX = kPlayGolemX;
     scene.golem.hit.posY = kPlayGolemY;
     scene.phase = BattlePhase::Play;
-    scene.step = -1;
+    scene.step = StartStep::Done;
     scene.cursorVisible = true;
 
     scene.mountainImage = 101;
