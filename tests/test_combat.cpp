@@ -286,14 +286,14 @@ TEST_F(Combat, PunchThroughThePlayFrameRepairsOnAMountain) {
     scene.hp = 3000;
     Unit& mountain = Place(UnitType::Mountain, 300, 300, 1.0f);
     kit::ScriptSetMouse(300, 300);
-    NextFrame(input, 2);
+    NextFrame(input, pacing, 2);
     UpdatePlayUnits(scene, input);
-    NextFrame(input, 2);
+    NextFrame(input, pacing, 2);
     UpdatePlayUnits(scene, input);
-    NextFrame(input, 0);
+    NextFrame(input, pacing, 0);
     int frames = 0;
     while (mountain.state == UnitState::Active && frames < 10) {
-        if (frames > 0) NextFrame(input, 0);
+        if (frames > 0) NextFrame(input, pacing, 0);
         UpdatePlayUnits(scene, input);
         ++frames;
     }

@@ -133,14 +133,14 @@ TEST_F(FieldUnits, NoUnitBeyondTwoHundredAndOne) {
 }
 
 TEST_F(FieldUnits, FirstTerrainAndRepairItemComeInTheSecondPlayFrame) {
-    NextFrame(input, 0);
+    NextFrame(input, pacing, 0);
     UpdatePlayUnits(scene, input);
     EXPECT_EQ(scene.speed, 0.5f);
     EXPECT_TRUE(scene.objects.empty());
     EXPECT_EQ(scene.objectCountdown, 0);
     EXPECT_EQ(scene.itemCountdown, 0);
 
-    NextFrame(input, 0);
+    NextFrame(input, pacing, 0);
     UpdatePlayUnits(scene, input);
     ASSERT_EQ(scene.objects.size(), 2u);
     const Unit& item = *scene.objects[1];
@@ -413,7 +413,7 @@ TEST_F(FieldUnits, LongPlayStaysWithinTheLimits) {
         kit::ScriptSetMouse((frame * 37) % 700 - 30, (frame * 53) % 540 - 30);
         const int mask = ((frame / 7) % 3 == 0 ? 2 : 0) | ((frame / 11) % 2 == 0 ? 1 : 0) |
                          (frame % 400 == 0 ? 4 : 0);
-        NextFrame(input, mask);
+        NextFrame(input, pacing, mask);
         UpdateBattleScene(scene, input);
         DrawBattleScene(scene);
         ASSERT_EQ(scene.phase, BattlePhase::Play);

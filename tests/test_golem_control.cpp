@@ -28,7 +28,7 @@ class GolemControl : public PlayTest {
 protected:
     // One frame of the control steps with these buttons down.
     void Frame(int mask) {
-        NextFrame(input, mask);
+        NextFrame(input, pacing, mask);
         UpdateGolemControl(scene, input);
     }
     GolemArm& front() { return scene.arms[0]; }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <sstream>
 #include "battle/battle_scene.h"
-#include "records/input_state.h"
 #include "save/key_config.h"
 #include "save/score_file.h"
 #include "tests/support/temp_dir.h"
@@ -209,8 +208,8 @@ TEST(SaveRace, KeysBoundAtOnceAreAllKept) {
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
-        InputState input;
-        ASSERT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), 0);
-        EXPECT_EQ(input.keyList, (std::vector<std::int32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006})) << "round " << round;
+        KeyConfig keys;
+        ASSERT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), 0);
+        EXPECT_EQ(keys.keyList, (std::vector<std::int32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006})) << "round " << round;
     }
 }

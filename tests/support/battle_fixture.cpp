@@ -70,9 +70,9 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
     scene.repairSound = LoadTestSound(folder, "08_se_repair.wav");
 }
 
-void NextFrame(InputState& input, int mask) {
+void NextFrame(InputState& input, FramePacing& pacing, int mask) {
     kit::ScriptSetButtons(mask);
-    FrameStep(input);
+    FrameStep(input, pacing);
 }
 
 std::vector<std::string> TakeSoundNames() {
