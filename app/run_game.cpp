@@ -54,7 +54,7 @@ void SaveBestRun(void* context, std::uint32_t distance) {
 std::unique_ptr<BattleScene> NewBattle(BestRun& run) {
     auto battle = std::make_unique<BattleScene>();
     LoadBattleScene(*battle);
-    battle->newBest = NewBestHook{SaveBestRun, &run};
+    battle->sequence.newBest = NewBestHook{SaveBestRun, &run};
     return battle;
 }
 
@@ -128,7 +128,7 @@ int RunGame(const RunHooks& hooks) {
             UpdateBattleScene(*battle, *input);
             DrawBattleScene(*battle);
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, nullptr, battle.get());
-            if (battle->phase == BattlePhase::Done) {
+            if (battle->sequence.phase == BattlePhase::Done) {
                 kit::FreeAllImages(0);
                 kit::FreeAllSounds(0);
                 DestroyBattleScene(*battle);

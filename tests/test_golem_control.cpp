@@ -29,10 +29,10 @@ protected:
     // One frame of the control steps with these buttons down.
     void Frame(int mask) {
         NextFrame(input, pacing, mask);
-        UpdateGolemControl(scene, input);
+        UpdateGolemControl(scene.golem, scene.hud, scene.sounds, input);
     }
-    GolemArm& front() { return scene.arms[0]; }
-    GolemArm& rear() { return scene.arms[1]; }
+    GolemArm& front() { return scene.golem.arms[0]; }
+    GolemArm& rear() { return scene.golem.arms[1]; }
 };
 
 TEST_F(GolemControl, AimClampsTheCursorToTheWindowAndTurnsTheCursors) {
@@ -44,29 +44,29 @@ TEST_F(GolemControl, AimClampsTheCursorToTheWindowAndTurnsTheCursors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         kit::ScriptSetMouse(c.x, c.y);
-        UpdateAim(scene);
+        UpdateAim(scene.golem, scene.hud);
         ++frames;
-        EXPECT_EQ(scene.aimX, c.aimX);
-        EXPECT_EQ(scene.aimY, c.aimY);
+        EXPECT_EQ(scene.golem.aimX, c.aimX);
+        EXPECT_EQ(scene.golem.aimY, c.aimY);
         int x = -1, y = -1;
         kit::GetMousePosition(&x, &y);  // written back every frame
         EXPECT_EQ(x, c.aimX);
         EXPECT_EQ(y, c.aimY);
     }
-    EXPECT_EQ(scene.cursorAngles[0], frames);
-    EXPECT_EQ(scene.cursorAngles[1], 2 * frames);
+    EXPECT_EQ(scene.hud.cursorAngles[0], frames);
+    EXPECT_EQ(scene.hud.cursorAngles[1], 2 * frames);
 }
 
 TEST_F(GolemControl, OneFrameClickDoesNothing) {
     Frame(kRight | kLeft);
     Frame(0);
     Frame(0);
-    for (const GolemArm& arm : scene.arms) {
+    for (const GolemArm& arm : scene.golem.arms) {
         EXPECT_EQ(arm.state, ArmState::Ready);
         EXPECT_TRUE(arm.ready);
         EXPECT_FLOAT_EQ(arm.parts[2].scale, 1.5f);
     }
-    EXPECT_EQ(scene.hp, 5000);
+    EXPECT_EQ(scene.golem.hp, 5000);
     EXPECT_TRUE(TakeSoundNames().empty());
 }
 
@@ -74,19 +74,19 @@ TEST_F(GolemControl, TwoFrameHoldChargesOnceAndPunchesOnTheThird) {
     kit::ScriptSetMouse(300, 300);
     Frame(kRight);
     EXPECT_EQ(front().state, ArmState::Ready);
-    EXPECT_EQ(scene.hp, 5000);
+    EXPECT_EQ(scene.golem.hp, 5000);
 
     Frame(kRight);
     EXPECT_EQ(front().state, ArmState::Charging);
     EXPECT_EQ(front().timer, 49);  // 50 frames of charge, one already counted
     EXPECT_EQ(front().parts[2].scale, 1.5f + 0.03f);
-    EXPECT_EQ(scene.hp, 4999);
+    EXPECT_EQ(scene.golem.hp, 4999);
     EXPECT_TRUE(front().releaseArmed);
     EXPECT_FALSE(front().ready);
 
     Frame(0);
     EXPECT_EQ(front().state, ArmState::Punching);
-    EXPECT_EQ(scene.hp, 4899);
+    EXPECT_EQ(scene.golem.hp, 4899);
     EXPECT_EQ(TakeSoundNames(), std::vector<std::string>{"03_se_atack.wav"});
     EXPECT_TRUE(front().fistHit.solid);
     // Fist 1.53 at release: half size trunc(45.9) = 45, so fist and joint aim alike:
@@ -122,21 +122,21 @@ TEST_F(GolemControl, PunchRunsOutHoldsAndReturns) {
     EXPECT_TRUE(front().ready);
     EXPECT_EQ(front().parts[2].scale, 1.5f);
     ExpectPose(front().pose, front().readyPose);
-    EXPECT_EQ(scene.hp, 5000 - 1 - 100);
+    EXPECT_EQ(scene.golem.hp, 5000 - 1 - 100);
 }
 
 TEST_F(GolemControl, FullChargeKeepsCostingOneHpPerArmAndFrame) {
     Frame(kRight | kLeft);
     for (int frame = 2; frame <= 60; ++frame) Frame(kRight | kLeft);
     // 59 charged frames for each arm.
-    EXPECT_EQ(scene.hp, 5000 - 2 * 59);
-    for (const GolemArm& arm : scene.arms) {
+    EXPECT_EQ(scene.golem.hp, 5000 - 2 * 59);
+    for (const GolemArm& arm : scene.golem.arms) {
         EXPECT_EQ(arm.state, ArmState::Charged);
         EXPECT_EQ(arm.parts[2].scale, 3.0f);
         ExpectPose(arm.pose, arm.chargePose);
     }
     Frame(kRight | kLeft);
-    EXPECT_EQ(scene.hp, 5000 - 2 * 60);
+    EXPECT_EQ(scene.golem.hp, 5000 - 2 * 60);
     EXPECT_EQ(front().parts[2].scale, 3.0f);
 }
 
@@ -157,7 +157,7 @@ TEST_F(GolemControl, ReleaseDuringChargingPunches) {
     EXPECT_EQ(rear().state, ArmState::Charging);
     Frame(0);
     EXPECT_EQ(rear().state, ArmState::Punching);
-    EXPECT_EQ(scene.hp, 5000 - 4 - 100);
+    EXPECT_EQ(scene.golem.hp, 5000 - 4 - 100);
     EXPECT_EQ(TakeSoundNames(), std::vector<std::string>{"03_se_atack.wav"});
 }
 
@@ -188,9 +188,9 @@ TEST_F(GolemControl, ReachLimitShortensLongAimsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         front().parts[2].scale = c.fistScale;
-        const int hp = scene.hp;
-        ThrowPunch(front(), c.mx, c.my, scene);
-        EXPECT_EQ(scene.hp, hp - 100);
+        const int hp = scene.golem.hp;
+        ThrowPunch(front(), c.mx, c.my, scene.golem);
+        EXPECT_EQ(scene.golem.hp, hp - 100);
         ExpectPose(front().punchPose, c.expected);
         EXPECT_EQ(front().state, ArmState::Punching);
         EnterArmState(front(), ArmState::Ready);
@@ -200,7 +200,7 @@ TEST_F(GolemControl, ReachLimitShortensLongAimsOnly) {
 TEST_F(GolemControl, LongAimLandsAtTheReachInItsDirection) {
     // (465, -451) from the shoulder, length 647.8: 250 × 465 / 647.8 = 179.4 and
     // 250 × -451 / 647.8 = -174.0 (truncated to 179, -174), then / 1.5: 119, -116.
-    ThrowPunch(front(), kFrontShoulderX + 45 + 465, kFrontShoulderY + 45 - 451, scene);
+    ThrowPunch(front(), kFrontShoulderX + 45 + 465, kFrontShoulderY + 45 - 451, scene.golem);
     EXPECT_EQ(front().punchPose.x2, 11900);
     EXPECT_EQ(front().punchPose.y2, -11600);
 }
@@ -266,18 +266,18 @@ TEST_F(GolemControl, DashDropsTheChargeAndCostsTenHpEachOfItsFrames) {
     kit::ScriptSetMouse(300, 300);
     Frame(kRight | kLeft);
     for (int frame = 2; frame <= 5; ++frame) Frame(kRight | kLeft);
-    EXPECT_EQ(scene.hp, 5000 - 2 * 4);
+    EXPECT_EQ(scene.golem.hp, 5000 - 2 * 4);
 
     // The charge is paid before the dash starts in the same frame.
     Frame(kRight | kLeft | kMiddle);
-    EXPECT_TRUE(scene.dashing);
-    EXPECT_EQ(scene.hp, 5000 - 2 * 5 - 10);
+    EXPECT_TRUE(scene.golem.dashing);
+    EXPECT_EQ(scene.golem.hp, 5000 - 2 * 5 - 10);
     EXPECT_EQ(TakeSoundNames(), std::vector<std::string>{"02_se_dush.wav"});
-    for (const GolemArm& arm : scene.arms) {
+    for (const GolemArm& arm : scene.golem.arms) {
         EXPECT_EQ(arm.state, ArmState::DashIn);
         EXPECT_FALSE(arm.releaseArmed);
     }
-    const int hpAtStart = scene.hp + 10;
+    const int hpAtStart = scene.golem.hp + 10;
 
     // Frames 2..120 of the dash: the right button stays down, the left is let go (no punch),
     // a second middle press in frame 50 does not extend the dash.
@@ -285,25 +285,25 @@ TEST_F(GolemControl, DashDropsTheChargeAndCostsTenHpEachOfItsFrames) {
         int mask = kRight | (frame < 10 ? kLeft : 0);
         if (frame == 50) mask |= kMiddle;
         Frame(mask);
-        ASSERT_TRUE(scene.dashing) << frame;
+        ASSERT_TRUE(scene.golem.dashing) << frame;
     }
     EXPECT_TRUE(TakeSoundNames().empty());
-    for (const GolemArm& arm : scene.arms) {
+    for (const GolemArm& arm : scene.golem.arms) {
         EXPECT_EQ(arm.state, ArmState::DashHold);
         EXPECT_EQ(arm.parts[2].scale, 1.5f);
         ExpectPose(arm.pose, arm.dashPose);
     }
 
     Frame(kRight);  // the 121st dash frame ends it
-    EXPECT_FALSE(scene.dashing);
-    EXPECT_EQ(scene.hp, hpAtStart - 1210);
+    EXPECT_FALSE(scene.golem.dashing);
+    EXPECT_EQ(scene.golem.hp, hpAtStart - 1210);
     EXPECT_EQ(front().state, ArmState::DashOut);
     EXPECT_TRUE(front().ready);
 
     // The button still down: a new charge at once.
     Frame(kRight);
     EXPECT_EQ(front().state, ArmState::Charging);
-    EXPECT_EQ(scene.hp, hpAtStart - 1210 - 1);
+    EXPECT_EQ(scene.golem.hp, hpAtStart - 1210 - 1);
     EXPECT_EQ(rear().state, ArmState::DashOut);
     for (int frame = 2; frame <= 21; ++frame) Frame(kRight);
     EXPECT_EQ(rear().state, ArmState::Ready);
@@ -311,14 +311,14 @@ TEST_F(GolemControl, DashDropsTheChargeAndCostsTenHpEachOfItsFrames) {
 }
 
 TEST_F(GolemControl, DashCanStartAgainOnceOver) {
-    StartDash(scene);
-    for (int i = 0; i < 121; ++i) UpdateDash(scene);
-    EXPECT_FALSE(scene.dashing);
-    EXPECT_EQ(scene.hp, 5000 - 1210);
+    StartDash(scene.golem, scene.sounds);
+    for (int i = 0; i < 121; ++i) UpdateDash(scene.golem);
+    EXPECT_FALSE(scene.golem.dashing);
+    EXPECT_EQ(scene.golem.hp, 5000 - 1210);
     TakeSoundNames();
-    StartDash(scene);
-    EXPECT_TRUE(scene.dashing);
-    EXPECT_EQ(scene.dashTimer, 120);
+    StartDash(scene.golem, scene.sounds);
+    EXPECT_TRUE(scene.golem.dashing);
+    EXPECT_EQ(scene.golem.dashTimer, 120);
     EXPECT_EQ(TakeSoundNames(), std::vector<std::string>{"02_se_dush.wav"});
 }
 

@@ -57,9 +57,9 @@ GameLog Play(const ParsedScript& script) {
             log.manualPages.push_back(title->manualPage);
         } else {
             log.inTitle = false;
-            if (log.phases.empty() || log.phases.back() != battle->phase) log.phases.push_back(battle->phase);
-            log.finalDistance = battle->distance;
-            log.newRecordShown = log.newRecordShown || battle->newRecordMark.visible;
+            if (log.phases.empty() || log.phases.back() != battle->sequence.phase) log.phases.push_back(battle->sequence.phase);
+            log.finalDistance = battle->advance.distance;
+            log.newRecordShown = log.newRecordShown || battle->sequence.newRecordMark.visible;
         }
     };
     log.result = RunReplay(script, options);
