@@ -71,7 +71,8 @@ void DrawArm(const GolemArm& arm) {
 void DrawHpCover(BattleScene& scene) {
     Sprite& cover = scene.hud.hpCover;
     if (!cover.visible) return;
-    const float r = scene.golem.hpMax != 0 ? static_cast<float>(static_cast<double>(scene.golem.hp) / scene.golem.hpMax)
+    const Golem& golem = scene.golem;
+    const float r = golem.hpMax != 0 ? static_cast<float>(static_cast<double>(golem.hp) / golem.hpMax)
                                      : 1.0f;
     cover.scale = static_cast<float>((1.0 - static_cast<double>(r)) *
                                      (static_cast<double>(scene.hud.hpGaugeBack.scale) * 141));
@@ -84,7 +85,8 @@ void DrawHpCover(BattleScene& scene) {
 void DrawSpeedNeedle(const BattleScene& scene) {
     const Sprite& needle = scene.hud.speedNeedle;
     const double fraction =
-        scene.advance.maxSpeed != 0 ? static_cast<double>(scene.advance.speed) / scene.advance.maxSpeed : 0.0;
+        scene.advance.maxSpeed != 0 ? static_cast<double>(scene.advance.speed) / scene.advance.maxSpeed
+                                   : 0.0;
     const double degrees = fraction * 180 - 180;
     const double theta = degrees / 180 * kPiSingle;
     const double length = -13 * static_cast<double>(needle.scale);
@@ -159,11 +161,13 @@ void UpdateGolemTint(Golem& golem) {
 
 Shake ComputeShake(const BattleScene& scene) {
     // A scene without limits set (never loaded) neither trembles nor divides by zero.
-    const float r = scene.golem.hpMax != 0 ? static_cast<float>(static_cast<double>(scene.golem.hp) / scene.golem.hpMax)
+    const Golem& golem = scene.golem;
+    const float r = golem.hpMax != 0 ? static_cast<float>(static_cast<double>(golem.hp) / golem.hpMax)
                                      : 1.0f;
     const auto damage = static_cast<float>(1.0 - static_cast<double>(r));
     const float v = scene.advance.maxSpeed != 0
-                        ? static_cast<float>(static_cast<double>(scene.advance.speed) / scene.advance.maxSpeed)
+                        ? static_cast<float>(static_cast<double>(scene.advance.speed) /
+                                             scene.advance.maxSpeed)
                         : 0.0f;
     const double k = (static_cast<double>(v) + kTenthFloat) * 8;
     const auto a = static_cast<float>(static_cast<double>(damage) * 4);
@@ -195,18 +199,22 @@ void DrawBattleScene(BattleScene& scene) {
     DrawHpCover(scene);
     DrawSpeedNeedle(scene);
     DrawSprite(scene.hud.hpGauge, Pictures::kHpGauge.width, Pictures::kHpGauge.height);
-    DrawDigitCounter(scene.hud.distanceDigit, scene.hud.distanceSign, scene.pictures.numberTiles, scene.advance.distance, 16);
+    DrawDigitCounter(scene.hud.distanceDigit, scene.hud.distanceSign, scene.pictures.numberTiles,
+                     scene.advance.distance, 16);
 
     DrawCursor(scene);
     DrawEffects(scene.effects);
 
     DrawStartBand(scene.sequence.startBand);
     DrawSprite(scene.sequence.goAheadLogo, Pictures::kGoAheadLogo.width, Pictures::kGoAheadLogo.height);
-    if (scene.sequence.flashAlpha > 0) DrawFullScreen(scene.sequence.flashAlpha, kit::MakeColor(255, 255, 255));
+    if (scene.sequence.flashAlpha > 0) {
+        DrawFullScreen(scene.sequence.flashAlpha, kit::MakeColor(255, 255, 255));
+    }
     DrawSprite(scene.sequence.frameTop, Pictures::kFrame.width, Pictures::kFrame.height);
     DrawSprite(scene.sequence.frameBottom, Pictures::kFrame.width, Pictures::kFrame.height);
     DrawSprite(scene.sequence.gameOverLogo, Pictures::kGameOverLogo.width, Pictures::kGameOverLogo.height);
-    DrawDigitCounter(scene.sequence.resultDigit, scene.sequence.resultSign, scene.pictures.numberTiles, scene.advance.distance, 32);
+    DrawDigitCounter(scene.sequence.resultDigit, scene.sequence.resultSign, scene.pictures.numberTiles,
+                     scene.advance.distance, 32);
     DrawSprite(scene.sequence.newRecordMark, Pictures::kNewRecord.width, Pictures::kNewRecord.height);
     DrawFullScreen(scene.sequence.fadeAlpha, kit::MakeColor(0, 0, 0));
 }

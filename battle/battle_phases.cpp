@@ -224,7 +224,8 @@ void UpdateBattleGameOver(BattleScene& scene) {
                     scene.sequence.newRecordMark.visible = true;
                     // Stored only if still higher than the file's best: another game in the same
                     // folder may have stored more meanwhile. The mark shows this game's record.
-                    SaveBestIfHigher(scene.advance.distance, scene.sequence.newBest.call, scene.sequence.newBest.context);
+                    SaveBestIfHigher(scene.advance.distance, scene.sequence.newBest.call,
+                                     scene.sequence.newBest.context);
                 }
                 scene.sequence.phaseTimer = 30;
                 scene.sequence.step = GameOverStep::ResultSlidesIn;

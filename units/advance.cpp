@@ -14,7 +14,9 @@ void UpdateAdvance(Advance& advance, const Golem& golem) {
                                       : static_cast<double>(advance.cruiseAccel);
     if (static_cast<double>(advance.speed) < limit) {
         advance.speed = static_cast<float>(static_cast<double>(advance.speed) + gain);
-        if (static_cast<double>(advance.speed) > advance.maxSpeed) advance.speed = static_cast<float>(advance.maxSpeed);
+        if (static_cast<double>(advance.speed) > advance.maxSpeed) {
+            advance.speed = static_cast<float>(advance.maxSpeed);
+        }
     }
 
     // The maximum rises by 5.4 every 50000 of distance.

@@ -55,7 +55,8 @@ void FistHits(BattleScene& scene, const HitCircle& fist) {
 void WalkInto(BattleScene& scene, Unit& u) {
     u.state = UnitState::Gone;
     u.hit.solid = false;
-    const int percent = static_cast<int>(100 * static_cast<double>(scene.advance.speed) / scene.advance.maxSpeed);
+    const Advance& advance = scene.advance;
+    const int percent = static_cast<int>(100 * static_cast<double>(advance.speed) / advance.maxSpeed);
     switch (u.type) {
     case UnitType::Mountain:
         if (percent < 20) {
