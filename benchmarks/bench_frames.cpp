@@ -30,7 +30,7 @@ void BM_FullScreenOpaqueBox(benchmark::State& state) {
     int shade = 0;
     for (auto _ : state) {
         kit::SetBlendMode(0, 0);
-        kit::DrawBox(0, 0, 640, 480, kit::MakeColor(shade, shade, shade), 1);
+        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(shade, shade, shade), 1);
         FinishDrawing();
         shade = (shade + 1) & 0xFF;
     }
@@ -84,7 +84,8 @@ bool BuildBusiestScene(BattleScene& scene) {
     for (int i = 0; i < 4; ++i) SpawnEffect(scene.effects, 0, 100 + 60 * i, 330 + 40 * i, 100, 25, scene.sounds.explosionSound, 255);
     const int radii[] = {13, 37, 80, 100, 150, 300};
     for (int i = 0; scene.effects.size() < 101; ++i) {
-        SpawnEffect(scene.effects, 0, (i * 211) % 640, (i * 113) % 480, radii[i % 6], 10, scene.sounds.explosionSound, 200);
+        SpawnEffect(scene.effects, 0, (i * 211) % kit::kScreenWidth, (i * 113) % kit::kScreenHeight, radii[i % 6], 10,
+                    scene.sounds.explosionSound, 200);
     }
     scene.sequence.flashAlpha = 255;
     scene.sequence.fadeAlpha = 128;

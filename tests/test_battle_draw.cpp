@@ -178,11 +178,11 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
     EXPECT_EQ(circle.blendParam, 200);
     EXPECT_EQ(circle.colour, kit::MakeColor(255, 255, 255));
     const std::vector<kit::DrawCall> boxes = OfOp(calls, kit::DrawOp::Box);
-    EXPECT_EQ(RectOf(boxes[1]), (Rect{0, 250, 640, 210}));
+    EXPECT_EQ(RectOf(boxes[1]), (Rect{0, 250, kit::kScreenWidth, 210}));
     EXPECT_EQ(boxes[1].blendParam, 120);
     EXPECT_EQ(boxes[2].blendParam, 100);
     EXPECT_EQ(boxes[2].colour, kit::MakeColor(255, 255, 255));
-    EXPECT_EQ(RectOf(boxes[3]), (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(RectOf(boxes[3]), (Rect{0, 0, kit::kScreenWidth, kit::kScreenHeight}));
     EXPECT_EQ(boxes[3].colour, kit::MakeColor(0, 0, 0));
     // Nothing is left blending or tinted for whatever draws next.
     EXPECT_EQ(calls.back().red, 255);

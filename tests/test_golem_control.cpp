@@ -38,7 +38,10 @@ protected:
 TEST_F(GolemControl, AimClampsTheCursorToTheWindowAndTurnsTheCursors) {
     struct Case { int x, y, aimX, aimY; };
     const Case cases[] = {
-        {700, -5, 640, 0}, {-10, 500, 0, 480}, {640, 480, 640, 480}, {123, 45, 123, 45},
+        {700, -5, kit::kScreenWidth, 0},
+        {-10, 500, 0, kit::kScreenHeight},
+        {kit::kScreenWidth, kit::kScreenHeight, kit::kScreenWidth, kit::kScreenHeight},
+        {123, 45, 123, 45},
     };
     int frames = 0;
     for (const Case& c : cases) {

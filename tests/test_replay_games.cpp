@@ -9,6 +9,7 @@
 #include "title/title_scene.h"
 #include "tests/support/temp_dir.h"
 #include "tools/replay/replay_run.h"
+#include "platform/kit/kit.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -181,8 +182,8 @@ TEST(ReplayGames, ShotsAreTheBackBufferOfTheirPass) {
         const std::vector<unsigned char> bmp = ReadBytes(folder.path() / name);
         ASSERT_GT(bmp.size(), 54u) << name;
         EXPECT_EQ(bmp[0], 'B');
-        EXPECT_EQ(bmp[18] | bmp[19] << 8, 640);
-        EXPECT_EQ(bmp[22] | bmp[23] << 8, 480);
+        EXPECT_EQ(bmp[18] | bmp[19] << 8, kit::kScreenWidth);
+        EXPECT_EQ(bmp[22] | bmp[23] << 8, kit::kScreenHeight);
     }
 }
 

@@ -245,7 +245,8 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
 
 TEST_F(TitleMenu, PutsThePointerBackInsideTheWindow) {
     struct Case { int x, y, wantX, wantY; };
-    const Case cases[] = {{-5, -7, 0, 0}, {641, 481, 640, 480}, {640, 480, 640, 480}, {900, 200, 640, 200}};
+    constexpr int w = kit::kScreenWidth, h = kit::kScreenHeight;
+    const Case cases[] = {{-5, -7, 0, 0}, {w + 1, h + 1, w, h}, {w, h, w, h}, {900, 200, w, 200}};
     for (const Case& c : cases) {
         kit::ScriptSetMouse(c.x, c.y);
         UpdateTitleMenu(scene, kIdle);
