@@ -1,7 +1,6 @@
 // HitCircle: the collision record of the golem, its fists and every field unit.
 #pragma once
 #include <cstdint>
-#include "records/sprite.h"
 
 struct HitCircle {
     float centerX = 0.0f;     // offset from the owner's top-left corner to the centre, pixels
