@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "platform/kit/kit.h"
 #include "platform/hosts/scripted.h"
+#include "records/pictures.h"
 #include "tests/support/battle_fixture.h"
 #include "units/golem_control.h"
 
@@ -12,8 +13,10 @@ constexpr int kRight = 2;
 constexpr int kMiddle = 4;
 
 // Shoulders on the screen with the golem at its play position (-90, 336).
-constexpr int kFrontShoulderX = -90 + 220;
-constexpr int kFrontShoulderY = 336 + 70;
+constexpr int kFrontShoulderX = kPlayGolemX / 100 + 220;
+constexpr int kFrontShoulderY = kPlayGolemY / 100 + 70;
+// Half the fist's size at its rest scale of 1.5: 45.
+constexpr int kRestFistHalf = static_cast<int>(1.5 * Pictures::kFist.width * 0.5);
 
 void ExpectPose(const ArmPose& pose, const ArmPose& expected) {
     EXPECT_EQ(pose.x0, expected.x0);
@@ -174,16 +177,17 @@ TEST_F(GolemControl, ReachLimitShortensLongAimsOnly) {
     // Front shoulder (130, 406). A fist of scale 1.5 has half size 45, scale 3.0 has 90.
     const Case cases[] = {
         // (300, -400), length 500: shortened to (150, -200); trunc(-200 / 1.5) = -133.
-        {"long", kFrontShoulderX + 45 + 300, kFrontShoulderY + 45 - 400, 1.5f,
+        {"long", kFrontShoulderX + kRestFistHalf + 300, kFrontShoulderY + kRestFistHalf - 400, 1.5f,
          {2000, 5000, 10000, -2660, -6650, -13300}},
         // (-300, -400): the shortening keeps the sign of a negative offset.
-        {"long, leftwards", kFrontShoulderX + 45 - 300, kFrontShoulderY + 45 - 400, 1.5f,
+        {"long, leftwards", kFrontShoulderX + kRestFistHalf - 300,
+         kFrontShoulderY + kRestFistHalf - 400, 1.5f,
          {-2000, -5000, -10000, -2660, -6650, -13300}},
         // (90, 120), length 150: kept; trunc(90 / 1.5) = 60, 120 / 1.5 = 80.
-        {"short", kFrontShoulderX + 45 + 90, kFrontShoulderY + 45 + 120, 1.5f,
+        {"short", kFrontShoulderX + kRestFistHalf + 90, kFrontShoulderY + kRestFistHalf + 120, 1.5f,
          {1200, 3000, 6000, 1600, 4000, 8000}},
         // Aim at the corner a fist of 1.5 would take: a zero vector, no division.
-        {"zero", kFrontShoulderX + 45, kFrontShoulderY + 45, 1.5f, {0, 0, 0, 0, 0, 0}},
+        {"zero", kFrontShoulderX + kRestFistHalf, kFrontShoulderY + kRestFistHalf, 1.5f, {0, 0, 0, 0, 0, 0}},
         // A fist of 3.0 aims its corner 45 further back than the joints:
         // fist (80, -196) -> (53, -130); joints (125, -151) -> (83, -100).
         {"big fist", 300, 300, 3.0f, {1660, 4150, 5300, -2000, -5000, -13000}},
@@ -203,7 +207,8 @@ TEST_F(GolemControl, ReachLimitShortensLongAimsOnly) {
 TEST_F(GolemControl, LongAimLandsAtTheReachInItsDirection) {
     // (465, -451) from the shoulder, length 647.8: 250 × 465 / 647.8 = 179.4 and
     // 250 × -451 / 647.8 = -174.0 (truncated to 179, -174), then / 1.5: 119, -116.
-    ThrowPunch(front(), kFrontShoulderX + 45 + 465, kFrontShoulderY + 45 - 451, scene.golem);
+    ThrowPunch(front(), kFrontShoulderX + kRestFistHalf + 465, kFrontShoulderY + kRestFistHalf - 451,
+               scene.golem);
     EXPECT_EQ(front().punchPose.x2, 11900);
     EXPECT_EQ(front().punchPose.y2, -11600);
 }
