@@ -148,7 +148,7 @@ void UpdateBattleStart(BattleScene& scene) {
 
 void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
     UpdatePlayUnits(scene, input);
-    RemoveGoneUnits(scene);
+    RemoveGoneUnits(scene.field);
     // HP is judged only once the whole frame has run.
     if (scene.golem.hp <= 0) {
         scene.sequence.phase = BattlePhase::GameOver;
@@ -166,9 +166,9 @@ void UpdatePlayUnits(BattleScene& scene, const InputState& input) {
     ResolveCombat(scene);
 }
 
-void RemoveGoneUnits(BattleScene& scene) {
-    RemoveGone(scene.field.objects);
-    RemoveGone(scene.field.troops);
+void RemoveGoneUnits(Field& field) {
+    RemoveGone(field.objects);
+    RemoveGone(field.troops);
 }
 
 void UpdateBattleGameOver(BattleScene& scene) {

@@ -245,7 +245,7 @@ TEST_F(PhasesTest, RemoveGoneUnitsDropsGoneAndFallenUnitsKeepingOrder) {
     add(scene_.field.objects, 5, UnitState::Flying, -90000);
     add(scene_.field.troops, 6, UnitState::Gone, 100);
     add(scene_.field.troops, 7, UnitState::Active, 100);
-    RemoveGoneUnits(scene_);
+    RemoveGoneUnits(scene_.field);
     auto tags = [](const UnitList& list) {
         std::vector<int> out;
         for (const auto& unit : list) out.push_back(unit->hit.posX);
