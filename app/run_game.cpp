@@ -21,6 +21,11 @@
 namespace {
 constexpr int kEscapeKey = 1;
 
+// Which scene the main loop runs.
+namespace SceneMode {
+enum : int { Title = 0, Battle = 1 };
+}
+
 void UpdateTitle(TitleScene& title, const InputState& input) {
     switch (title.state) {
         case TitleState::Intro: UpdateTitleIntro(title, input); break;
@@ -49,7 +54,7 @@ void SaveBestRun(void* context, std::uint32_t distance) {
 std::unique_ptr<BattleScene> NewBattle(BestRun& run) {
     auto battle = std::make_unique<BattleScene>();
     LoadBattleScene(*battle);
-    battle->newBest = NewBestHook{SaveBestRun, &run};
+    battle->sequence.newBest = NewBestHook{SaveBestRun, &run};
     return battle;
 }
 
@@ -78,9 +83,11 @@ int RunGame(const RunHooks& hooks) {
         kit::PlatformEnd();
         return 1;
     }
-    LoadKeyConfig(*input);
-    kit::SetPlayKeys(input->keyList.data(), static_cast<int>(input->keyList.size()));
-    input->sceneMode = SceneMode::Title;
+    KeyConfig keys;
+    LoadKeyConfig(keys);
+    kit::SetPlayKeys(keys.keyList.data(), static_cast<int>(keys.keyList.size()));
+    int sceneMode = SceneMode::Title;
+    FramePacing pacing;
     // A replay of a best run starts where its game began.
     kit::SkipRandom(hooks.randomDraws);
     input->mouseLeft = hooks.heldButtons & 1;
@@ -99,13 +106,13 @@ int RunGame(const RunHooks& hooks) {
     bool quit = false;
     for (long pass = 1;; ++pass) {
         if (hooks.beforePass != nullptr) hooks.beforePass(hooks.context, pass);
-        if (FrameStep(*input) == -1) quit = true;
+        if (FrameStep(*input, pacing) == -1) quit = true;
         RecordPassStart(recorder);
         int x = 0, y = 0;
         kit::GetMousePosition(&x, &y);
         AddBestRunPass(run, x, y, Buttons(*input));
 
-        if (input->sceneMode == SceneMode::Title) {
+        if (sceneMode == SceneMode::Title) {
             UpdateTitle(*title, *input);
             DrawTitleScene(*title);
             if (title->state == TitleState::Quit) quit = true;
@@ -115,19 +122,19 @@ int RunGame(const RunHooks& hooks) {
                 kit::FreeAllSounds(0);
                 title.reset();
                 battle = NewBattle(run);
-                input->sceneMode = SceneMode::Battle;
+                sceneMode = SceneMode::Battle;
             }
         } else {
             UpdateBattleScene(*battle, *input);
             DrawBattleScene(*battle);
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, nullptr, battle.get());
-            if (battle->phase == BattlePhase::Done) {
+            if (battle->sequence.phase == BattlePhase::Done) {
                 kit::FreeAllImages(0);
                 kit::FreeAllSounds(0);
                 DestroyBattleScene(*battle);
                 battle.reset();
                 title = NewTitle();
-                input->sceneMode = SceneMode::Title;
+                sceneMode = SceneMode::Title;
                 StartBestRun(run, kit::RandomDrawCount(), Buttons(*input));
             }
         }
@@ -140,7 +147,7 @@ int RunGame(const RunHooks& hooks) {
 
     kit::FreeAllImages(0);
     kit::FreeAllSounds(0);
-    if (input->sceneMode == SceneMode::Title) {
+    if (sceneMode == SceneMode::Title) {
         title.reset();
     } else {
         DestroyBattleScene(*battle);

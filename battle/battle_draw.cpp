@@ -18,11 +18,11 @@ constexpr double kTenthFloat = 0.10000000149011612;
 void DrawGround(BattleScene& scene) {
     constexpr int chipW = Pictures::kGroundChip.width;
     constexpr int chipH = Pictures::kGroundChip.height;
-    scene.groundOffset = static_cast<int>((scene.distance % (chipW * 100u)) / 100u);
-    const int offset = scene.groundOffset;
+    scene.advance.groundOffset = static_cast<int>((scene.advance.distance % (chipW * 100u)) / 100u);
+    const int offset = scene.advance.groundOffset;
     // Columns x = 0, chipW, ... the screen's width and rows y = 0, chipH, ... its height, shifted.
-    kit::DrawImageTiled(-offset, offset - chipH, chipW, chipH, kit::kScreenWidth / chipW + 1, kit::kScreenHeight / chipH + 1,
-                        scene.groundImage, 1);
+    kit::DrawImageTiled(-offset, offset - chipH, chipW, chipH, kit::kScreenWidth / chipW + 1,
+                        kit::kScreenHeight / chipH + 1, scene.pictures.groundImage, 1);
 }
 
 // The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.
@@ -67,12 +67,13 @@ void DrawArm(const GolemArm& arm) {
 }
 
 void DrawHpCover(BattleScene& scene) {
-    Sprite& cover = scene.hpCover;
+    Sprite& cover = scene.hud.hpCover;
     if (!cover.visible) return;
-    const float r = scene.hpMax != 0 ? static_cast<float>(static_cast<double>(scene.hp) / scene.hpMax)
+    const Golem& golem = scene.golem;
+    const float r = golem.hpMax != 0 ? static_cast<float>(static_cast<double>(golem.hp) / golem.hpMax)
                                      : 1.0f;
     cover.scale = static_cast<float>((1.0 - static_cast<double>(r)) *
-                                     (static_cast<double>(scene.hpGaugeBack.scale) * 141));
+                                     (static_cast<double>(scene.hud.hpGaugeBack.scale) * 141));
     kit::SetBlendMode(1, cover.alpha);
     kit::DrawBox(cover.x, cover.y, cover.x + static_cast<int>(cover.scale), cover.y + 35,
             kit::MakeColor(0, 0, 0), 1);
@@ -80,9 +81,10 @@ void DrawHpCover(BattleScene& scene) {
 }
 
 void DrawSpeedNeedle(const BattleScene& scene) {
-    const Sprite& needle = scene.speedNeedle;
+    const Sprite& needle = scene.hud.speedNeedle;
     const double fraction =
-        scene.maxSpeed != 0 ? static_cast<double>(scene.speed) / scene.maxSpeed : 0.0;
+        scene.advance.maxSpeed != 0 ? static_cast<double>(scene.advance.speed) / scene.advance.maxSpeed
+                                   : 0.0;
     const double degrees = fraction * 180 - 180;
     const double theta = degrees / 180 * kPiSingle;
     const double length = -13 * static_cast<double>(needle.scale);
@@ -97,13 +99,13 @@ void DrawSpeedNeedle(const BattleScene& scene) {
 }
 
 void DrawCursor(const BattleScene& scene) {
-    if (!scene.cursorVisible) return;
-    kit::SetBlendMode(1, scene.cursors[0].alpha);
+    if (!scene.hud.cursorVisible) return;
+    kit::SetBlendMode(1, scene.hud.cursors[0].alpha);
     for (int i = 0; i < 2; ++i) {
-        const Sprite& cursor = scene.cursors[i];
+        const Sprite& cursor = scene.hud.cursors[i];
         kit::SetDrawBrightness(cursor.red, cursor.green, cursor.blue);
-        kit::DrawImageRotated(scene.aimX, scene.aimY, cursor.scale,
-                         scene.cursorAngles[i] * std::numbers::pi / 180, cursor.image, 1, 0);
+        kit::DrawImageRotated(scene.golem.aimX, scene.golem.aimY, cursor.scale,
+                         scene.hud.cursorAngles[i] * std::numbers::pi / 180, cursor.image, 1, 0);
         kit::SetDrawBrightness(255, 255, 255);
     }
     kit::SetBlendMode(0, 0);
@@ -135,18 +137,18 @@ void DrawFullScreen(int alpha, unsigned int colour) {
 
 }  // namespace
 
-void UpdateGolemTint(BattleScene& scene) {
-    Sprite& golem = scene.golem.sprite;
+void UpdateGolemTint(Golem& golem) {
+    Sprite& body = golem.sprite;
     int r = 255, g = 255, b = 255;
-    if (scene.dashing) { r = 255; g = 125; b = 125; }
-    if (scene.damageTintTimer >= 0) { r = 255; g = 0; b = 0; }
-    scene.damageTintTimer -= 1;
-    if (scene.repairTintTimer >= 0) { r = 125; g = 255; b = 255; }
-    scene.repairTintTimer -= 1;
-    golem.red = r;
-    golem.green = g;
-    golem.blue = b;
-    for (GolemArm& arm : scene.arms) {
+    if (golem.dashing) { r = 255; g = 125; b = 125; }
+    if (golem.damageTintTimer >= 0) { r = 255; g = 0; b = 0; }
+    golem.damageTintTimer -= 1;
+    if (golem.repairTintTimer >= 0) { r = 125; g = 255; b = 255; }
+    golem.repairTintTimer -= 1;
+    body.red = r;
+    body.green = g;
+    body.blue = b;
+    for (GolemArm& arm : golem.arms) {
         for (Sprite& part : arm.parts) {
             part.red = r;
             part.green = g;
@@ -157,11 +159,13 @@ void UpdateGolemTint(BattleScene& scene) {
 
 Shake ComputeShake(const BattleScene& scene) {
     // A scene without limits set (never loaded) neither trembles nor divides by zero.
-    const float r = scene.hpMax != 0 ? static_cast<float>(static_cast<double>(scene.hp) / scene.hpMax)
+    const Golem& golem = scene.golem;
+    const float r = golem.hpMax != 0 ? static_cast<float>(static_cast<double>(golem.hp) / golem.hpMax)
                                      : 1.0f;
     const auto damage = static_cast<float>(1.0 - static_cast<double>(r));
-    const float v = scene.maxSpeed != 0
-                        ? static_cast<float>(static_cast<double>(scene.speed) / scene.maxSpeed)
+    const float v = scene.advance.maxSpeed != 0
+                        ? static_cast<float>(static_cast<double>(scene.advance.speed) /
+                                             scene.advance.maxSpeed)
                         : 0.0f;
     const double k = (static_cast<double>(v) + kTenthFloat) * 8;
     const auto a = static_cast<float>(static_cast<double>(damage) * 4);
@@ -176,35 +180,39 @@ Shake ComputeShake(const BattleScene& scene) {
 
 void DrawBattleScene(BattleScene& scene) {
     DrawGround(scene);
-    DrawUnits(scene.objects);
-    DrawUnits(scene.troops);
+    DrawUnits(scene.field.objects);
+    DrawUnits(scene.field.troops);
 
     const Shake shake = ComputeShake(scene);
-    for (GolemArm& arm : scene.arms) PlaceArm(arm, scene, shake);
-    DrawArm(scene.arms[1]);
+    for (GolemArm& arm : scene.golem.arms) PlaceArm(arm, scene, shake);
+    DrawArm(scene.golem.arms[1]);
     Sprite& golem = scene.golem.sprite;
     golem.x = scene.golem.hit.posX / 100;
     golem.y = scene.golem.hit.posY / 100;
     DrawSpriteAt(golem, golem.x + shake.x, golem.y + shake.y, Pictures::kGolem.width,
                  Pictures::kGolem.height);
-    DrawArm(scene.arms[0]);
+    DrawArm(scene.golem.arms[0]);
 
-    DrawSprite(scene.hpGaugeBack, Pictures::kHpGaugeBack.width, Pictures::kHpGaugeBack.height);
+    DrawSprite(scene.hud.hpGaugeBack, Pictures::kHpGaugeBack.width, Pictures::kHpGaugeBack.height);
     DrawHpCover(scene);
     DrawSpeedNeedle(scene);
-    DrawSprite(scene.hpGauge, Pictures::kHpGauge.width, Pictures::kHpGauge.height);
-    DrawDigitCounter(scene.distanceDigit, scene.distanceSign, scene.numberTiles, scene.distance, 16);
+    DrawSprite(scene.hud.hpGauge, Pictures::kHpGauge.width, Pictures::kHpGauge.height);
+    DrawDigitCounter(scene.hud.distanceDigit, scene.hud.distanceSign, scene.pictures.numberTiles,
+                     scene.advance.distance, 16);
 
     DrawCursor(scene);
     DrawEffects(scene.effects);
 
-    DrawStartBand(scene.startBand);
-    DrawSprite(scene.goAheadLogo, Pictures::kGoAheadLogo.width, Pictures::kGoAheadLogo.height);
-    if (scene.flashAlpha > 0) DrawFullScreen(scene.flashAlpha, kit::MakeColor(255, 255, 255));
-    DrawSprite(scene.frameTop, Pictures::kFrame.width, Pictures::kFrame.height);
-    DrawSprite(scene.frameBottom, Pictures::kFrame.width, Pictures::kFrame.height);
-    DrawSprite(scene.gameOverLogo, Pictures::kGameOverLogo.width, Pictures::kGameOverLogo.height);
-    DrawDigitCounter(scene.resultDigit, scene.resultSign, scene.numberTiles, scene.distance, 32);
-    DrawSprite(scene.newRecordMark, Pictures::kNewRecord.width, Pictures::kNewRecord.height);
-    DrawFullScreen(scene.fadeAlpha, kit::MakeColor(0, 0, 0));
+    DrawStartBand(scene.sequence.startBand);
+    DrawSprite(scene.sequence.goAheadLogo, Pictures::kGoAheadLogo.width, Pictures::kGoAheadLogo.height);
+    if (scene.sequence.flashAlpha > 0) {
+        DrawFullScreen(scene.sequence.flashAlpha, kit::MakeColor(255, 255, 255));
+    }
+    DrawSprite(scene.sequence.frameTop, Pictures::kFrame.width, Pictures::kFrame.height);
+    DrawSprite(scene.sequence.frameBottom, Pictures::kFrame.width, Pictures::kFrame.height);
+    DrawSprite(scene.sequence.gameOverLogo, Pictures::kGameOverLogo.width, Pictures::kGameOverLogo.height);
+    DrawDigitCounter(scene.sequence.resultDigit, scene.sequence.resultSign, scene.pictures.numberTiles,
+                     scene.advance.distance, 32);
+    DrawSprite(scene.sequence.newRecordMark, Pictures::kNewRecord.width, Pictures::kNewRecord.height);
+    DrawFullScreen(scene.sequence.fadeAlpha, kit::MakeColor(0, 0, 0));
 }

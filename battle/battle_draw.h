@@ -2,6 +2,7 @@
 #pragma once
 
 struct BattleScene;
+struct Golem;
 
 struct Shake {
     int x = 0;
@@ -9,7 +10,7 @@ struct Shake {
 };
 
 // Sets the golem's colour from dash, damage and repair, and copies it to the arms.
-void UpdateGolemTint(BattleScene& scene);
+void UpdateGolemTint(Golem& golem);
 // Two draws from the random generator, every frame.
 Shake ComputeShake(const BattleScene& scene);
 // The frame as UpdateBattleScene left it; called right after it.

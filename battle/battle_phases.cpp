@@ -17,28 +17,28 @@ namespace {
 
 // The HUD pieces that slide in together at the end of the start sequence.
 void SlideHud(BattleScene& scene, int dx) {
-    scene.hpGaugeBack.x += dx;
-    scene.hpGauge.x += dx;
-    scene.hpCover.x += dx;
-    scene.speedNeedle.x += dx;
-    scene.distanceDigit.x += dx;
-    scene.distanceSign.x += dx;
+    scene.hud.hpGaugeBack.x += dx;
+    scene.hud.hpGauge.x += dx;
+    scene.hud.hpCover.x += dx;
+    scene.hud.speedNeedle.x += dx;
+    scene.hud.distanceDigit.x += dx;
+    scene.hud.distanceSign.x += dx;
 }
 
 void UpdateResult(BattleScene& scene, const InputState& input) {
     if (!Pressed(input.mouseLeft, input.mouseLeftPrev)) return;
-    kit::PlaySound(scene.clickSound, 1, 1);
-    scene.fadeAlpha = 1;
-    scene.phaseTimer = 60;
-    scene.phase = BattlePhase::FadeOut;
+    kit::PlaySound(scene.sounds.clickSound, 1, 1);
+    scene.sequence.fadeAlpha = 1;
+    scene.sequence.phaseTimer = 60;
+    scene.sequence.phase = BattlePhase::FadeOut;
 }
 
 void UpdateFadeOut(BattleScene& scene) {
-    scene.fadeAlpha += 8;
-    scene.phaseTimer -= 1;
-    if (scene.phaseTimer < 0) {
+    scene.sequence.fadeAlpha += 8;
+    scene.sequence.phaseTimer -= 1;
+    if (scene.sequence.phaseTimer < 0) {
         kit::StopMusic();
-        scene.phase = BattlePhase::Done;
+        scene.sequence.phase = BattlePhase::Done;
     }
 }
 
@@ -52,7 +52,7 @@ void RemoveGone(UnitList& units) {
 }  // namespace
 
 void UpdateBattleScene(BattleScene& scene, const InputState& input) {
-    switch (scene.phase) {
+    switch (scene.sequence.phase) {
         case BattlePhase::Start: UpdateBattleStart(scene); break;
         case BattlePhase::Play: UpdateBattlePlay(scene, input); break;
         case BattlePhase::GameOver: UpdateBattleGameOver(scene); break;
@@ -61,129 +61,129 @@ void UpdateBattleScene(BattleScene& scene, const InputState& input) {
         default: break;
     }
     UpdateEffects(scene.effects);
-    UpdateGolemTint(scene);
+    UpdateGolemTint(scene.golem);
 }
 
 void UpdateBattleStart(BattleScene& scene) {
-    scene.phaseTimer -= 1;
-    switch (scene.step) {
-        case 0:  // black screen, then fade in
-            scene.fadeAlpha = 255;
-            scene.phaseTimer = 51;
-            scene.step = 1;
+    scene.sequence.phaseTimer -= 1;
+    switch (scene.sequence.step) {
+        case StartStep::Black:  // black screen, then fade in
+            scene.sequence.fadeAlpha = 255;
+            scene.sequence.phaseTimer = 51;
+            scene.sequence.step = StartStep::FadeIn;
             break;
-        case 1:
-            scene.fadeAlpha -= 5;
-            if (scene.phaseTimer < 0) {
-                scene.fadeAlpha = 0;
+        case StartStep::FadeIn:
+            scene.sequence.fadeAlpha -= 5;
+            if (scene.sequence.phaseTimer < 0) {
+                scene.sequence.fadeAlpha = 0;
                 kit::PlayMusic("sound/01_bgm_game.mp3", 3);
                 scene.golem.sprite.visible = true;
-                for (GolemArm& arm : scene.arms) {
+                for (GolemArm& arm : scene.golem.arms) {
                     for (Sprite& part : arm.parts) part.visible = true;
                 }
-                scene.phaseTimer = 40;
-                scene.step = 2;
+                scene.sequence.phaseTimer = 40;
+                scene.sequence.step = StartStep::GolemWalksUp;
             }
             break;
-        case 2:  // the golem walks up onto the field
+        case StartStep::GolemWalksUp:  // the golem walks up onto the field
             scene.golem.hit.posX += 400;
             scene.golem.hit.posY -= 400;
-            if (scene.phaseTimer < 0) {
-                scene.phaseTimer = 20;
-                scene.step = 3;
+            if (scene.sequence.phaseTimer < 0) {
+                scene.sequence.phaseTimer = 20;
+                scene.sequence.step = StartStep::Wait;
             }
             break;
-        case 3:
-            if (scene.phaseTimer < 0) {
-                scene.startBand.visible = true;
-                scene.step = 4;
+        case StartStep::Wait:
+            if (scene.sequence.phaseTimer < 0) {
+                scene.sequence.startBand.visible = true;
+                scene.sequence.step = StartStep::BandOpens;
             }
             break;
-        case 4:  // the black band opens
-            scene.startBand.scale += 4.0f;
-            scene.startBand.alpha += 20;
-            if (scene.startBand.scale > 56.0f) {
-                scene.startBand.alpha = 255;
-                scene.goAheadLogo.visible = true;
-                scene.step = 5;
+        case StartStep::BandOpens:  // the black band opens
+            scene.sequence.startBand.scale += 4.0f;
+            scene.sequence.startBand.alpha += 20;
+            if (scene.sequence.startBand.scale > 56.0f) {
+                scene.sequence.startBand.alpha = 255;
+                scene.sequence.goAheadLogo.visible = true;
+                scene.sequence.step = StartStep::LogoSlidesIn;
             }
             break;
-        case 5:  // the go-ahead logo slides in
-            scene.goAheadLogo.x -= 20;
-            if (scene.goAheadLogo.x < 120) {
-                scene.goAheadLogo.x = 120;
-                kit::PlaySound(scene.startSound1, 1, 1);
-                scene.phaseTimer = 40;
-                scene.step = 6;
+        case StartStep::LogoSlidesIn:  // the go-ahead logo slides in
+            scene.sequence.goAheadLogo.x -= 20;
+            if (scene.sequence.goAheadLogo.x < 120) {
+                scene.sequence.goAheadLogo.x = 120;
+                kit::PlaySound(scene.sounds.startSound1, 1, 1);
+                scene.sequence.phaseTimer = 40;
+                scene.sequence.step = StartStep::LogoHolds;
             }
             break;
-        case 6:
-            if (scene.phaseTimer < 0) {
-                kit::PlaySound(scene.startSound2, 1, 1);
-                scene.cursorVisible = true;
-                scene.hpGaugeBack.visible = true;
-                scene.hpGauge.visible = true;
-                scene.hpCover.visible = true;
-                scene.distanceDigit.visible = true;
-                scene.distanceSign.visible = true;
-                scene.phaseTimer = 15;
-                scene.step = 7;
+        case StartStep::LogoHolds:
+            if (scene.sequence.phaseTimer < 0) {
+                kit::PlaySound(scene.sounds.startSound2, 1, 1);
+                scene.hud.cursorVisible = true;
+                scene.hud.hpGaugeBack.visible = true;
+                scene.hud.hpGauge.visible = true;
+                scene.hud.hpCover.visible = true;
+                scene.hud.distanceDigit.visible = true;
+                scene.hud.distanceSign.visible = true;
+                scene.sequence.phaseTimer = 15;
+                scene.sequence.step = StartStep::HudSlidesIn;
             }
             break;
-        case 7:  // the HUD slides in while the band fades and the logo leaves
-            scene.startBand.scale += 6.0f;
-            scene.goAheadLogo.x -= 40;
-            scene.startBand.alpha -= 20;
+        case StartStep::HudSlidesIn:  // the HUD slides in while the band fades and the logo leaves
+            scene.sequence.startBand.scale += 6.0f;
+            scene.sequence.goAheadLogo.x -= 40;
+            scene.sequence.startBand.alpha -= 20;
             SlideHud(scene, -20);
-            if (scene.phaseTimer < 0) {
-                scene.startBand.visible = false;
-                scene.goAheadLogo.visible = false;
-                scene.step = -1;
+            if (scene.sequence.phaseTimer < 0) {
+                scene.sequence.startBand.visible = false;
+                scene.sequence.goAheadLogo.visible = false;
+                scene.sequence.step = StartStep::Done;
             }
             break;
         default: break;
     }
-    if (scene.step == -1) scene.phase = BattlePhase::Play;
+    if (scene.sequence.step == StartStep::Done) scene.sequence.phase = BattlePhase::Play;
 }
 
 void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
     UpdatePlayUnits(scene, input);
-    RemoveGoneUnits(scene);
+    RemoveGoneUnits(scene.field);
     // HP is judged only once the whole frame has run.
-    if (scene.hp <= 0) {
-        scene.phase = BattlePhase::GameOver;
-        scene.step = 0;
+    if (scene.golem.hp <= 0) {
+        scene.sequence.phase = BattlePhase::GameOver;
+        scene.sequence.step = GameOverStep::Explode;
     }
 }
 
 void UpdatePlayUnits(BattleScene& scene, const InputState& input) {
-    UpdateGolemControl(scene, input);
-    UpdateAdvance(scene);
-    SpawnTerrain(scene);
-    SpawnRepairItem(scene);
-    LaunchTroops(scene);
-    MoveUnits(scene);
+    UpdateGolemControl(scene.golem, scene.hud, scene.sounds, input);
+    UpdateAdvance(scene.advance, scene.golem);
+    SpawnTerrain(scene.field, scene.pictures, scene.advance);
+    SpawnRepairItem(scene.field, scene.pictures, scene.advance);
+    LaunchTroops(scene.field, scene.pictures, scene.advance, scene.golem);
+    MoveUnits(scene.field, scene.advance);
     ResolveCombat(scene);
 }
 
-void RemoveGoneUnits(BattleScene& scene) {
-    RemoveGone(scene.objects);
-    RemoveGone(scene.troops);
+void RemoveGoneUnits(Field& field) {
+    RemoveGone(field.objects);
+    RemoveGone(field.troops);
 }
 
 void UpdateBattleGameOver(BattleScene& scene) {
-    scene.phaseTimer -= 1;
+    scene.sequence.phaseTimer -= 1;
     // The explosions centre on the golem's body circle.
     const HitCircle& body = scene.golem.hit;
     const double cx = body.posX / 100 + static_cast<double>(body.centerX);
     const double cy = body.posY / 100 + static_cast<double>(body.centerY);
     const double d = static_cast<double>(scene.golem.sprite.scale) * 50;
-    const int sound = scene.explosionSound;
-    switch (scene.step) {
-        case 0:
+    const int sound = scene.sounds.explosionSound;
+    switch (scene.sequence.step) {
+        case GameOverStep::Explode:
             kit::StopMusic();
             kit::PlaySound(sound, 1, 1);
-            scene.phaseTimer = 50;
+            scene.sequence.phaseTimer = 50;
             SpawnEffect(scene.effects, 0, static_cast<int>(cx - d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
             SpawnEffect(scene.effects, 15, static_cast<int>(cx + d), static_cast<int>(cy + d), 100,
@@ -192,53 +192,54 @@ void UpdateBattleGameOver(BattleScene& scene) {
                         25, sound, 255);
             SpawnEffect(scene.effects, 45, static_cast<int>(cx + d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
-            scene.step = 1;
+            scene.sequence.step = GameOverStep::SmallBlasts;
             break;
-        case 1:
-            if (scene.phaseTimer < 0) {
-                scene.phaseTimer = 120;
+        case GameOverStep::SmallBlasts:
+            if (scene.sequence.phaseTimer < 0) {
+                scene.sequence.phaseTimer = 120;
                 SpawnEffect(scene.effects, 0, static_cast<int>(cx), static_cast<int>(cy), 800, 125,
                             sound, 255);
-                scene.step = 2;
+                scene.sequence.step = GameOverStep::BigBlast;
             }
             break;
-        case 2:
-            if (scene.phaseTimer < 0) {
+        case GameOverStep::BigBlast:
+            if (scene.sequence.phaseTimer < 0) {
                 kit::PlayMusic("sound/02_bgm_game_over.mp3", 3);
-                scene.flashAlpha = 1;
-                scene.frameTop.visible = true;
-                scene.frameBottom.visible = true;
-                scene.phaseTimer = 30;
-                scene.step = 3;
+                scene.sequence.flashAlpha = 1;
+                scene.sequence.frameTop.visible = true;
+                scene.sequence.frameBottom.visible = true;
+                scene.sequence.phaseTimer = 30;
+                scene.sequence.step = GameOverStep::Flash;
             }
             break;
-        case 3:  // white flash, the frame bands close in
-            scene.frameTop.y += 5;
-            scene.frameBottom.y -= 5;
-            scene.flashAlpha = 255;
-            if (scene.phaseTimer < 0) {
-                scene.gameOverLogo.visible = true;
-                scene.resultDigit.visible = true;
-                scene.resultSign.visible = true;
-                if (scene.distance > scene.bestScore) {
-                    scene.newRecordMark.visible = true;
+        case GameOverStep::Flash:  // white flash, the frame bands close in
+            scene.sequence.frameTop.y += 5;
+            scene.sequence.frameBottom.y -= 5;
+            scene.sequence.flashAlpha = 255;
+            if (scene.sequence.phaseTimer < 0) {
+                scene.sequence.gameOverLogo.visible = true;
+                scene.sequence.resultDigit.visible = true;
+                scene.sequence.resultSign.visible = true;
+                if (scene.advance.distance > scene.sequence.bestScore) {
+                    scene.sequence.newRecordMark.visible = true;
                     // Stored only if still higher than the file's best: another game in the same
                     // folder may have stored more meanwhile. The mark shows this game's record.
-                    SaveBestIfHigher(scene.distance, scene.newBest.call, scene.newBest.context);
+                    SaveBestIfHigher(scene.advance.distance, scene.sequence.newBest.call,
+                                     scene.sequence.newBest.context);
                 }
-                scene.phaseTimer = 30;
-                scene.step = 4;
+                scene.sequence.phaseTimer = 30;
+                scene.sequence.step = GameOverStep::ResultSlidesIn;
             }
             break;
-        case 4:  // the result slides in
-            scene.gameOverLogo.x -= 20;
-            scene.newRecordMark.x -= 20;
-            scene.resultDigit.x -= 20;
-            scene.resultSign.x -= 20;
-            if (scene.phaseTimer < 0) {
-                kit::PlaySound(scene.gameOverSound, 1, 1);
-                scene.phase = BattlePhase::Result;
-                scene.step = -1;
+        case GameOverStep::ResultSlidesIn:  // the result slides in
+            scene.sequence.gameOverLogo.x -= 20;
+            scene.sequence.newRecordMark.x -= 20;
+            scene.sequence.resultDigit.x -= 20;
+            scene.sequence.resultSign.x -= 20;
+            if (scene.sequence.phaseTimer < 0) {
+                kit::PlaySound(scene.sounds.gameOverSound, 1, 1);
+                scene.sequence.phase = BattlePhase::Result;
+                scene.sequence.step = GameOverStep::Done;
             }
             break;
         default: break;

@@ -2,6 +2,7 @@
 #pragma once
 
 struct BattleScene;
+struct Field;
 struct InputState;
 
 // One frame's update: the phase's, then effects and golem tint. DrawBattleScene follows it.
@@ -14,4 +15,4 @@ void UpdateBattlePlay(BattleScene& scene, const InputState& input);
 void UpdatePlayUnits(BattleScene& scene, const InputState& input);
 void UpdateBattleGameOver(BattleScene& scene);
 // Frees every unit that is Gone or has passed the bottom of the screen; objects, then troops.
-void RemoveGoneUnits(BattleScene& scene);
+void RemoveGoneUnits(Field& field);

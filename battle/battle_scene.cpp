@@ -41,29 +41,29 @@ void LoadImages(BattleScene& scene) {
     const int upper = LoadPicture(Pictures::kUpperArm);
     const int lower = LoadPicture(Pictures::kLowerArm);
     const int fist = LoadPicture(Pictures::kFist);
-    for (GolemArm& arm : scene.arms) ResetArm(arm, upper, lower, fist);
-    scene.cursors[0].image = LoadPicture(Pictures::kCursorOuter);
-    scene.cursors[1].image = LoadPicture(Pictures::kCursorInner);
-    scene.hpGauge.image = LoadPicture(Pictures::kHpGauge);
-    scene.hpGaugeBack.image = LoadPicture(Pictures::kHpGaugeBack);
+    for (GolemArm& arm : scene.golem.arms) ResetArm(arm, upper, lower, fist);
+    scene.hud.cursors[0].image = LoadPicture(Pictures::kCursorOuter);
+    scene.hud.cursors[1].image = LoadPicture(Pictures::kCursorInner);
+    scene.hud.hpGauge.image = LoadPicture(Pictures::kHpGauge);
+    scene.hud.hpGaugeBack.image = LoadPicture(Pictures::kHpGaugeBack);
     static_assert(TileCount(Pictures::kNumbers) == 11);
-    LoadPictureTiles(Pictures::kNumbers, scene.numberTiles);
-    scene.distanceSign.image = scene.numberTiles[10];
-    scene.groundImage = LoadPicture(Pictures::kGroundChip);
-    scene.mountainImage = LoadPicture(Pictures::kMountain);
-    scene.fortressImage = LoadPicture(Pictures::kFortress);
-    scene.castleImage = LoadPicture(Pictures::kCastle);
-    scene.itemImage = LoadPicture(Pictures::kRepairItem);
+    LoadPictureTiles(Pictures::kNumbers, scene.pictures.numberTiles);
+    scene.hud.distanceSign.image = scene.pictures.numberTiles[10];
+    scene.pictures.groundImage = LoadPicture(Pictures::kGroundChip);
+    scene.pictures.mountainImage = LoadPicture(Pictures::kMountain);
+    scene.pictures.fortressImage = LoadPicture(Pictures::kFortress);
+    scene.pictures.castleImage = LoadPicture(Pictures::kCastle);
+    scene.pictures.itemImage = LoadPicture(Pictures::kRepairItem);
     static_assert(TileCount(Pictures::kSoldiers) == 2 && TileCount(Pictures::kBombSoldiers) == 2);
-    LoadPictureTiles(Pictures::kSoldiers, scene.soldierImages);
-    LoadPictureTiles(Pictures::kBombSoldiers, scene.bombSoldierImages);
-    scene.goAheadLogo.image = LoadPicture(Pictures::kGoAheadLogo);
-    scene.gameOverLogo.image = LoadPicture(Pictures::kGameOverLogo);
+    LoadPictureTiles(Pictures::kSoldiers, scene.pictures.soldierImages);
+    LoadPictureTiles(Pictures::kBombSoldiers, scene.pictures.bombSoldierImages);
+    scene.sequence.goAheadLogo.image = LoadPicture(Pictures::kGoAheadLogo);
+    scene.sequence.gameOverLogo.image = LoadPicture(Pictures::kGameOverLogo);
     const int frame = LoadPicture(Pictures::kFrame);
-    scene.frameTop.image = frame;
-    scene.frameBottom.image = frame;
-    scene.newRecordMark.image = LoadPicture(Pictures::kNewRecord);
-    scene.resultSign.image = scene.numberTiles[10];
+    scene.sequence.frameTop.image = frame;
+    scene.sequence.frameBottom.image = frame;
+    scene.sequence.newRecordMark.image = LoadPicture(Pictures::kNewRecord);
+    scene.sequence.resultSign.image = scene.pictures.numberTiles[10];
 }
 
 void PlaceSprite(Sprite& sprite, int x, int y, float scale, bool visible) {
@@ -74,7 +74,7 @@ void PlaceSprite(Sprite& sprite, int x, int y, float scale, bool visible) {
 }
 
 void SetStartLayout(BattleScene& scene) {
-    Body& golem = scene.golem;
+    Golem& golem = scene.golem;
     PlaceSprite(golem.sprite, -194, 420, 1.5f, true);
     const double s = golem.sprite.scale;
     golem.hit.radius = static_cast<int>(s * 55);
@@ -83,7 +83,7 @@ void SetStartLayout(BattleScene& scene) {
     golem.hit.posX = -25400;
     golem.hit.posY = 50000;
 
-    GolemArm& front = scene.arms[0];
+    GolemArm& front = scene.golem.arms[0];
     front.shoulderX = 220;
     front.shoulderY = 70;
     SetPose(front.readyPose, 500, 3000, 7000, -500, -1000, -3000);
@@ -91,7 +91,7 @@ void SetStartLayout(BattleScene& scene) {
     SetPose(front.dashPose, 500, 4000, 1400, -1000, -2000, -8000);
     front.pose = front.readyPose;
 
-    GolemArm& rear = scene.arms[1];
+    GolemArm& rear = scene.golem.arms[1];
     rear.shoulderX = 105;
     rear.shoulderY = 0;
     SetPose(rear.readyPose, 0, -2500, -5000, 0, -2000, -6000);
@@ -99,40 +99,40 @@ void SetStartLayout(BattleScene& scene) {
     SetPose(rear.dashPose, -500, -3000, -1000, 0, -3500, -6500);
     rear.pose = rear.readyPose;
 
-    scene.aimX = 320;
-    scene.aimY = 240;
-    scene.cursorVisible = false;
-    scene.cursors[0].alpha = 200;
+    scene.golem.aimX = 320;
+    scene.golem.aimY = 240;
+    scene.hud.cursorVisible = false;
+    scene.hud.cursors[0].alpha = 200;
 
     // The HUD waits to the right of the screen until the start sequence slides it in.
-    PlaceSprite(scene.hpGauge, 652, 356, 2.0f, true);
-    PlaceSprite(scene.hpGaugeBack, 652, 356, 2.0f, true);
-    PlaceSprite(scene.hpCover, 668, 430, 1.0f, true);
-    PlaceSprite(scene.speedNeedle, 921, 417, 2.0f, true);
-    PlaceSprite(scene.distanceDigit, 685, 389, 2.0f, true);
-    PlaceSprite(scene.distanceSign, 845, 389, 2.0f, true);
+    PlaceSprite(scene.hud.hpGauge, 652, 356, 2.0f, true);
+    PlaceSprite(scene.hud.hpGaugeBack, 652, 356, 2.0f, true);
+    PlaceSprite(scene.hud.hpCover, 668, 430, 1.0f, true);
+    PlaceSprite(scene.hud.speedNeedle, 921, 417, 2.0f, true);
+    PlaceSprite(scene.hud.distanceDigit, 685, 389, 2.0f, true);
+    PlaceSprite(scene.hud.distanceSign, 845, 389, 2.0f, true);
 
-    PlaceSprite(scene.startBand, 0, 230, 2.0f, false);
-    scene.startBand.alpha = 0;
-    PlaceSprite(scene.goAheadLogo, 720, 202, 2.0f, false);
-    PlaceSprite(scene.gameOverLogo, 730, 146, 2.0f, false);
-    PlaceSprite(scene.frameTop, 0, -214, 2.0f, false);
-    PlaceSprite(scene.frameBottom, 0, 530, 2.0f, false);
-    PlaceSprite(scene.resultDigit, 764, 300, 4.0f, false);
-    PlaceSprite(scene.resultSign, 1084, 300, 4.0f, false);
-    PlaceSprite(scene.newRecordMark, 749, 226, 2.0f, false);
+    PlaceSprite(scene.sequence.startBand, 0, 230, 2.0f, false);
+    scene.sequence.startBand.alpha = 0;
+    PlaceSprite(scene.sequence.goAheadLogo, 720, 202, 2.0f, false);
+    PlaceSprite(scene.sequence.gameOverLogo, 730, 146, 2.0f, false);
+    PlaceSprite(scene.sequence.frameTop, 0, -214, 2.0f, false);
+    PlaceSprite(scene.sequence.frameBottom, 0, 530, 2.0f, false);
+    PlaceSprite(scene.sequence.resultDigit, 764, 300, 4.0f, false);
+    PlaceSprite(scene.sequence.resultSign, 1084, 300, 4.0f, false);
+    PlaceSprite(scene.sequence.newRecordMark, 749, 226, 2.0f, false);
 }
 
 void LoadSounds(BattleScene& scene) {
-    scene.startSound1 = kit::LoadSound("sound/00_se_game_start1.wav", 3, -1);
-    scene.startSound2 = kit::LoadSound("sound/01_se_game_start2.wav", 3, -1);
-    scene.dashSound = kit::LoadSound("sound/02_se_dush.wav", 3, -1);
-    scene.attackSound = kit::LoadSound("sound/03_se_atack.wav", 3, -1);
-    scene.explosionSound = kit::LoadSound("sound/04_se_explosion.wav", 3, -1);
-    scene.damageSound = kit::LoadSound("sound/05_se_damage.wav", 3, -1);
-    scene.gameOverSound = kit::LoadSound("sound/06_se_game_over.wav", 3, -1);
-    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
-    scene.repairSound = kit::LoadSound("sound/08_se_repair.wav", 3, -1);
+    scene.sounds.startSound1 = kit::LoadSound("sound/00_se_game_start1.wav", 3, -1);
+    scene.sounds.startSound2 = kit::LoadSound("sound/01_se_game_start2.wav", 3, -1);
+    scene.sounds.dashSound = kit::LoadSound("sound/02_se_dush.wav", 3, -1);
+    scene.sounds.attackSound = kit::LoadSound("sound/03_se_atack.wav", 3, -1);
+    scene.sounds.explosionSound = kit::LoadSound("sound/04_se_explosion.wav", 3, -1);
+    scene.sounds.damageSound = kit::LoadSound("sound/05_se_damage.wav", 3, -1);
+    scene.sounds.gameOverSound = kit::LoadSound("sound/06_se_game_over.wav", 3, -1);
+    scene.sounds.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
+    scene.sounds.repairSound = kit::LoadSound("sound/08_se_repair.wav", 3, -1);
 }
 
 }  // namespace
@@ -142,23 +142,23 @@ void LoadBattleScene(BattleScene& scene) {
     SetStartLayout(scene);
     LoadSounds(scene);
 
-    scene.phase = BattlePhase::Start;
-    scene.step = 0;
-    scene.hp = 5000;
-    scene.hpMax = 5000;
-    scene.cruiseSpeed = 350;
-    scene.maxSpeed = 500;
-    scene.cruiseAccel = 0.5f;
-    scene.dashAccel = 100;
-    scene.reachLimit = 250;
+    scene.sequence.phase = BattlePhase::Start;
+    scene.sequence.step = StartStep::Black;
+    scene.golem.hp = 5000;
+    scene.golem.hpMax = 5000;
+    scene.advance.cruiseSpeed = 350;
+    scene.advance.maxSpeed = 500;
+    scene.advance.cruiseAccel = 0.5f;
+    scene.advance.dashAccel = 100;
+    scene.golem.reachLimit = 250;
     scene.golem.hit.solid = true;
 
-    scene.bestScore = ReadBestScore();
+    scene.sequence.bestScore = ReadBestScore();
 }
 
 void DestroyBattleScene(BattleScene& scene) {
     // Swapping with an empty list frees every record and the list's own storage.
-    UnitList().swap(scene.objects);
-    UnitList().swap(scene.troops);
+    UnitList().swap(scene.field.objects);
+    UnitList().swap(scene.field.troops);
     EffectList().swap(scene.effects);
 }

@@ -30,7 +30,7 @@ void BM_FullScreenOpaqueBox(benchmark::State& state) {
     int shade = 0;
     for (auto _ : state) {
         kit::SetBlendMode(0, 0);
-        kit::DrawBox(0, 0, 640, 480, kit::MakeColor(shade, shade, shade), 1);
+        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(shade, shade, shade), 1);
         FinishDrawing();
         shade = (shade + 1) & 0xFF;
     }
@@ -41,17 +41,17 @@ BENCHMARK(BM_FullScreenOpaqueBox)->Unit(benchmark::kMicrosecond);
 bool RunUntilPhase(BattleScene& scene, int phase) {
     const InputState input;
     for (int frame = 0; frame < 2000; ++frame) {
-        if (scene.phase == phase) return true;
+        if (scene.sequence.phase == phase) return true;
         UpdateBattleScene(scene, input);
         DrawBattleScene(scene);
     }
-    return scene.phase == phase;
+    return scene.sequence.phase == phase;
 }
 
 // Adds units of one type spread over the screen; the sprite takes the given scale.
 void AddUnits(BattleScene& scene, UnitList& list, int type, int count, float scale, int& seed) {
     for (int i = 0; i < count; ++i, ++seed) {
-        std::unique_ptr<Unit> unit = CreateUnit(scene, type);
+        std::unique_ptr<Unit> unit = CreateUnit(scene.field, scene.pictures, type);
         if (!unit) return;
         unit->sprite.scale = scale;
         // A fixed scatter over the screen and a little beyond its edges.
@@ -67,31 +67,32 @@ void AddUnits(BattleScene& scene, UnitList& list, int type, int count, float sca
 bool BuildBusiestScene(BattleScene& scene) {
     LoadBattleScene(scene);
     if (!RunUntilPhase(scene, BattlePhase::Play)) return false;
-    scene.hp = 0;
+    scene.golem.hp = 0;
     if (!RunUntilPhase(scene, BattlePhase::Result)) return false;
-    scene.objects.clear();
-    scene.troops.clear();
+    scene.field.objects.clear();
+    scene.field.troops.clear();
     scene.effects.clear();
     int seed = 1;
-    AddUnits(scene, scene.objects, UnitType::Mountain, 30, 3.0f, seed);
-    AddUnits(scene, scene.objects, UnitType::Castle, 10, 1.0f, seed);
-    AddUnits(scene, scene.objects, UnitType::Fortress, 10, 1.0f, seed);
-    AddUnits(scene, scene.objects, UnitType::RepairItem, 5, 2.0f, seed);
-    AddUnits(scene, scene.troops, UnitType::BombSoldier, 46, 1.0f, seed);
-    AddUnits(scene, scene.troops, UnitType::Soldier, 100, 1.0f, seed);
+    AddUnits(scene, scene.field.objects, UnitType::Mountain, 30, 3.0f, seed);
+    AddUnits(scene, scene.field.objects, UnitType::Castle, 10, 1.0f, seed);
+    AddUnits(scene, scene.field.objects, UnitType::Fortress, 10, 1.0f, seed);
+    AddUnits(scene, scene.field.objects, UnitType::RepairItem, 5, 2.0f, seed);
+    AddUnits(scene, scene.field.troops, UnitType::BombSoldier, 46, 1.0f, seed);
+    AddUnits(scene, scene.field.troops, UnitType::Soldier, 100, 1.0f, seed);
     // The big blast of the game over, its four smaller ones, then the hits of a long fight.
-    SpawnEffect(scene.effects, 0, 150, 380, 800, 125, scene.explosionSound, 255);
-    for (int i = 0; i < 4; ++i) SpawnEffect(scene.effects, 0, 100 + 60 * i, 330 + 40 * i, 100, 25, scene.explosionSound, 255);
+    SpawnEffect(scene.effects, 0, 150, 380, 800, 125, scene.sounds.explosionSound, 255);
+    for (int i = 0; i < 4; ++i) SpawnEffect(scene.effects, 0, 100 + 60 * i, 330 + 40 * i, 100, 25, scene.sounds.explosionSound, 255);
     const int radii[] = {13, 37, 80, 100, 150, 300};
     for (int i = 0; scene.effects.size() < 101; ++i) {
-        SpawnEffect(scene.effects, 0, (i * 211) % 640, (i * 113) % 480, radii[i % 6], 10, scene.explosionSound, 200);
+        SpawnEffect(scene.effects, 0, (i * 211) % kit::kScreenWidth, (i * 113) % kit::kScreenHeight, radii[i % 6], 10,
+                    scene.sounds.explosionSound, 200);
     }
-    scene.flashAlpha = 255;
-    scene.fadeAlpha = 128;
-    scene.cursorVisible = true;
-    scene.aimX = 400;
-    scene.aimY = 200;
-    return scene.objects.size() + scene.troops.size() == 201 && scene.effects.size() == 101;
+    scene.sequence.flashAlpha = 255;
+    scene.sequence.fadeAlpha = 128;
+    scene.hud.cursorVisible = true;
+    scene.golem.aimX = 400;
+    scene.golem.aimY = 200;
+    return scene.field.objects.size() + scene.field.troops.size() == 201 && scene.effects.size() == 101;
 }
 
 // Every explosion back at its full size for one more frame: a handful of stores.
@@ -123,7 +124,7 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
     }
     const InputState input;
     for (auto _ : state) BusiestFrame(*scene, input);
-    state.counters["units"] = static_cast<double>(scene->objects.size() + scene->troops.size());
+    state.counters["units"] = static_cast<double>(scene->field.objects.size() + scene->field.troops.size());
     state.counters["effects"] = static_cast<double>(scene->effects.size());
     DestroyBattleScene(*scene);
 }
@@ -154,7 +155,7 @@ void ProbeBeforePass(void* context, long pass) {
 
 void ProbeAfterPass(void* context, long pass, const InputState&, const TitleScene*, const BattleScene* battle) {
     auto& probe = *static_cast<PlayProbe*>(context);
-    if (pass >= kFirstTimedPass && !probe.finished && (battle == nullptr || battle->phase != BattlePhase::Play)) {
+    if (pass >= kFirstTimedPass && !probe.finished && (battle == nullptr || battle->sequence.phase != BattlePhase::Play)) {
         ++probe.notPlayPasses;
     }
     FinishDrawing();

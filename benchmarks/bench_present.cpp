@@ -8,10 +8,11 @@
 #include "benchmarks/bench_support.h"
 #include "platform/hosts/picture_scale.h"
 #include "platform/hosts/window_fit.h"
+#include "platform/kit/kit.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = kit::kScreenWidth, kHeight = kit::kScreenHeight;
 
 // A picture with some variety, as the back buffer holds one.
 std::vector<std::uint32_t> Picture() {
@@ -34,7 +35,7 @@ void BM_WholePixelPresent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholePixelPresent)
-    ->Args({640, 480})
+    ->Args({kWidth, kHeight})
     ->Args({1280, 960})
     ->Args({1920, 1440})
     ->Args({1920, 1080})
@@ -68,6 +69,6 @@ void BM_SoftwareRendererPresent(benchmark::State& state) {
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (surface != nullptr) SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_SoftwareRendererPresent)->Args({640, 480})->Args({1920, 1440})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoftwareRendererPresent)->Args({kWidth, kHeight})->Args({1920, 1440})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 #include "fuzz/fuzz_workdir.h"
-#include "records/input_state.h"
 #include "save/key_config.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -22,18 +21,18 @@ std::int32_t Word(const std::uint8_t* b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteDataFile("Data/KeyConfig.dat", data, size);
-    InputState input;
+    KeyConfig keys;
     const std::vector<std::int32_t> before = {1, 2, 3};
-    input.keyList = before;
-    const int result = ReadKeyConfigFile(input, "KeyConfig.dat");
+    keys.keyList = before;
+    const int result = ReadKeyConfigFile(keys, "KeyConfig.dat");
 
     const bool whole = size >= 4 && Word(data) >= 0 && Word(data) <= kMostKeyCodes &&
                        static_cast<unsigned long long>(Word(data)) * 4 <= size - 4;
     if (whole) {
         std::vector<std::int32_t> codes;
         for (std::int32_t i = 0; i < Word(data); ++i) codes.push_back(Word(data + 4 + 4 * i));
-        if (result != 0 || input.keyList != codes) std::abort();
-    } else if (result != -1 || input.keyList != before) {
+        if (result != 0 || keys.keyList != codes) std::abort();
+    } else if (result != -1 || keys.keyList != before) {
         std::abort();
     }
     return 0;

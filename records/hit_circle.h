@@ -1,7 +1,6 @@
-// HitCircle and Body: the collision records of the golem, its fists and every field unit.
+// HitCircle: the collision record of the golem, its fists and every field unit.
 #pragma once
 #include <cstdint>
-#include "records/sprite.h"
 
 struct HitCircle {
     float centerX = 0.0f;     // offset from the owner's top-left corner to the centre, pixels
@@ -10,11 +9,6 @@ struct HitCircle {
     std::int32_t posY = 0;
     int radius = 0;           // pixels
     bool solid = false;       // takes part in hit tests only while set
-};
-
-struct Body {
-    Sprite sprite;
-    HitCircle hit;
 };
 
 // False unless both are solid; otherwise whole-pixel centres, d = trunc(hypot), d < ra + rb.

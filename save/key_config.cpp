@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "records/input_state.h"
 #include "platform/kit/file_open.h"
 #include "save/data_file.h"
 #include "save/data_lock.h"
@@ -24,19 +23,19 @@ void AppendLittleEndian(std::vector<std::uint8_t>& out, std::int32_t value) {
 }
 }  // namespace
 
-void LoadKeyConfig(InputState& input) {
+void LoadKeyConfig(KeyConfig& keys) {
     // Under the lock, so that the defaults never go over a key another game has just bound.
     const DataLock lock = HoldDataFolder(kReadWaitMillis);
-    if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
-        ResetKeyList(input);
-        for (std::int32_t key : kDefaultKeys) AddKey(input, key);
-        if (lock == DataLock::Held) WriteKeyConfigFile(input, "KeyConfig.dat");
+    if (ReadKeyConfigFile(keys, "KeyConfig.dat") == -1) {
+        ResetKeyList(keys);
+        for (std::int32_t key : kDefaultKeys) AddKey(keys, key);
+        if (lock == DataLock::Held) WriteKeyConfigFile(keys, "KeyConfig.dat");
         else SayNotSaved(lock, "the default key file");
     }
     if (lock == DataLock::Held) ReleaseDataFolder();
 }
 
-int ReadKeyConfigFile(InputState& input, const char* name) {
+int ReadKeyConfigFile(KeyConfig& keys, const char* name) {
     std::FILE* file = OpenRegularFile(DataPath(name).c_str());
     if (file == nullptr) return -1;
     std::uint8_t word[4];
@@ -62,14 +61,14 @@ int ReadKeyConfigFile(InputState& input, const char* name) {
     }
     std::fclose(file);
     if (!ok) return -1;
-    input.keyList = std::move(codes);
+    keys.keyList = std::move(codes);
     return 0;
 }
 
-int WriteKeyConfigFile(const InputState& input, const char* name) {
+int WriteKeyConfigFile(const KeyConfig& keys, const char* name) {
     std::vector<std::uint8_t> bytes;
-    AppendLittleEndian(bytes, static_cast<std::int32_t>(input.keyList.size()));
-    for (std::int32_t code : input.keyList) AppendLittleEndian(bytes, code);
+    AppendLittleEndian(bytes, static_cast<std::int32_t>(keys.keyList.size()));
+    for (std::int32_t code : keys.keyList) AppendLittleEndian(bytes, code);
     return ReplaceFile(DataPath(name).c_str(), bytes.data(), bytes.size()) ? 0 : -1;
 }
 
@@ -82,18 +81,18 @@ int BindKeyConfig(int position, std::int32_t code) {
         SayNotSaved(lock, "the key binding");
         return -1;
     }
-    InputState input;
-    if (ReadKeyConfigFile(input, "KeyConfig.dat") == -1) {
-        ResetKeyList(input);
-        for (std::int32_t key : kDefaultKeys) AddKey(input, key);
+    KeyConfig keys;
+    if (ReadKeyConfigFile(keys, "KeyConfig.dat") == -1) {
+        ResetKeyList(keys);
+        for (std::int32_t key : kDefaultKeys) AddKey(keys, key);
     }
-    for (auto i = input.keyList.size(); i <= static_cast<std::size_t>(position); ++i) AddKey(input, kDefaultKeys[i]);
-    input.keyList[static_cast<std::size_t>(position)] = code;
-    const int result = WriteKeyConfigFile(input, "KeyConfig.dat");
+    for (auto i = keys.keyList.size(); i <= static_cast<std::size_t>(position); ++i) AddKey(keys, kDefaultKeys[i]);
+    keys.keyList[static_cast<std::size_t>(position)] = code;
+    const int result = WriteKeyConfigFile(keys, "KeyConfig.dat");
     ReleaseDataFolder();
     return result;
 }
 
-void ResetKeyList(InputState& input) { input.keyList.clear(); }
+void ResetKeyList(KeyConfig& keys) { keys.keyList.clear(); }
 
-void AddKey(InputState& input, std::int32_t code) { input.keyList.push_back(code); }
+void AddKey(KeyConfig& keys, std::int32_t code) { keys.keyList.push_back(code); }

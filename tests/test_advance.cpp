@@ -8,14 +8,14 @@ namespace {
 using Advance = PlayTest;
 
 TEST_F(Advance, FirstFrameUsesTheLoadedLimitsThenSetsTheReal) {
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 0.5f);
-    EXPECT_EQ(scene.maxSpeed, 450);
-    EXPECT_EQ(scene.cruiseSpeed, 314);  // 450 × 0.7f is a hair under 315
-    EXPECT_EQ(scene.distance, 0u);      // trunc(0.5)
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 1.0f);
-    EXPECT_EQ(scene.distance, 1u);
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 0.5f);
+    EXPECT_EQ(scene.advance.maxSpeed, 450);
+    EXPECT_EQ(scene.advance.cruiseSpeed, 314);  // 450 × 0.7f is a hair under 315
+    EXPECT_EQ(scene.advance.distance, 0u);      // trunc(0.5)
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 1.0f);
+    EXPECT_EQ(scene.advance.distance, 1u);
 }
 
 TEST_F(Advance, LimitsRiseInStepsWithDistance) {
@@ -30,85 +30,85 @@ TEST_F(Advance, LimitsRiseInStepsWithDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        scene.distance = c.distance;
-        scene.speed = 0.0f;
-        UpdateAdvance(scene);
-        EXPECT_EQ(scene.maxSpeed, c.maxSpeed);
-        EXPECT_EQ(scene.cruiseSpeed, c.cruiseSpeed);
+        scene.advance.distance = c.distance;
+        scene.advance.speed = 0.0f;
+        UpdateAdvance(scene.advance, scene.golem);
+        EXPECT_EQ(scene.advance.maxSpeed, c.maxSpeed);
+        EXPECT_EQ(scene.advance.cruiseSpeed, c.cruiseSpeed);
     }
 }
 
 TEST_F(Advance, CruiseStopsWhereTheLastStepLeftIt) {
-    scene.maxSpeed = 450;
-    scene.cruiseSpeed = 314;
-    scene.speed = 313.75f;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 314.25f);  // still below 314 before the step
-    EXPECT_EQ(scene.distance, 314u);
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 314.25f);  // at or above the limit: no change, no slowing
-    EXPECT_EQ(scene.distance, 628u);
+    scene.advance.maxSpeed = 450;
+    scene.advance.cruiseSpeed = 314;
+    scene.advance.speed = 313.75f;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 314.25f);  // still below 314 before the step
+    EXPECT_EQ(scene.advance.distance, 314u);
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 314.25f);  // at or above the limit: no change, no slowing
+    EXPECT_EQ(scene.advance.distance, 628u);
 }
 
 TEST_F(Advance, CruiseTakesAboutSixHundredThirtyFrames) {
     int frames = 0;
     float last = -1.0f;
-    while (scene.speed != last && frames < 2000) {
-        last = scene.speed;
-        UpdateAdvance(scene);
+    while (scene.advance.speed != last && frames < 2000) {
+        last = scene.advance.speed;
+        UpdateAdvance(scene.advance, scene.golem);
         ++frames;
     }
     // The distance covered on the way (past 100000) lifts the maximum to 460 and the
     // cruise limit to 321, since 460 × 0.7f is a hair under 322.
-    EXPECT_EQ(scene.maxSpeed, 460);
-    EXPECT_EQ(scene.cruiseSpeed, 321);
-    EXPECT_EQ(scene.speed, 321.0f);
+    EXPECT_EQ(scene.advance.maxSpeed, 460);
+    EXPECT_EQ(scene.advance.cruiseSpeed, 321);
+    EXPECT_EQ(scene.advance.speed, 321.0f);
     EXPECT_EQ(frames, 642 + 1);  // 642 gains of 0.5, then one frame without change
 }
 
 TEST_F(Advance, DashGainsOneHundredAndIsCappedAtTheMaximum) {
-    scene.maxSpeed = 450;
-    scene.cruiseSpeed = 314;
-    scene.speed = 300.0f;
-    scene.dashing = true;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 400.0f);
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 450.0f);
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 450.0f);
+    scene.advance.maxSpeed = 450;
+    scene.advance.cruiseSpeed = 314;
+    scene.advance.speed = 300.0f;
+    scene.golem.dashing = true;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 400.0f);
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 450.0f);
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 450.0f);
 
     // After the dash the speed stays above the cruise limit.
-    scene.dashing = false;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 450.0f);
+    scene.golem.dashing = false;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 450.0f);
 
     // A collision that stops the golem: growth starts again from 0 at the mode's gain.
-    scene.speed = 0.0f;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 0.5f);
-    scene.dashing = true;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 100.5f);
+    scene.advance.speed = 0.0f;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 0.5f);
+    scene.golem.dashing = true;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 100.5f);
 }
 
 TEST_F(Advance, CapUsesThePreviousMaximum) {
     // The cap of this frame is the maximum left by the last; only then is it recomputed.
-    scene.maxSpeed = 500;
-    scene.speed = 460.0f;
-    scene.dashing = true;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.speed, 500.0f);
-    EXPECT_EQ(scene.maxSpeed, 450);
-    EXPECT_EQ(scene.distance, 500u);
+    scene.advance.maxSpeed = 500;
+    scene.advance.speed = 460.0f;
+    scene.golem.dashing = true;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.speed, 500.0f);
+    EXPECT_EQ(scene.advance.maxSpeed, 450);
+    EXPECT_EQ(scene.advance.distance, 500u);
 }
 
 TEST_F(Advance, DistanceWrapsAtTwoToTheThirtyTwo) {
-    scene.distance = 4294967295u - 100u;
-    scene.speed = 300.0f;
-    scene.cruiseSpeed = 314;
-    UpdateAdvance(scene);
-    EXPECT_EQ(scene.distance, 199u);  // 300.5 → 300 added
+    scene.advance.distance = 4294967295u - 100u;
+    scene.advance.speed = 300.0f;
+    scene.advance.cruiseSpeed = 314;
+    UpdateAdvance(scene.advance, scene.golem);
+    EXPECT_EQ(scene.advance.distance, 199u);  // 300.5 → 300 added
 }
 
 }  // namespace

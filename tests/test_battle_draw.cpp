@@ -27,25 +27,25 @@ protected:
         BattleKitTest::SetUp();
         LoadBattleScene(scene_);
         scene_.golem.sprite.image = kGolem;
-        for (GolemArm& arm : scene_.arms) {
+        for (GolemArm& arm : scene_.golem.arms) {
             arm.parts[0].image = kUpper;
             arm.parts[1].image = kLower;
             arm.parts[2].image = kFist;
         }
-        scene_.cursors[0].image = kCursor1;
-        scene_.cursors[1].image = kCursor2;
-        scene_.hpGauge.image = kGauge;
-        scene_.hpGaugeBack.image = kGaugeBack;
-        for (int i = 0; i < 11; ++i) scene_.numberTiles[i] = kDigit0 + i;
-        scene_.distanceSign.image = kSign;
-        scene_.resultSign.image = kSign;
-        scene_.groundImage = kGround;
-        scene_.mountainImage = kMountain;
-        scene_.goAheadLogo.image = kGoAhead;
-        scene_.gameOverLogo.image = kGameOver;
-        scene_.frameTop.image = kFrame;
-        scene_.frameBottom.image = kFrame;
-        scene_.newRecordMark.image = kNewRecord;
+        scene_.hud.cursors[0].image = kCursor1;
+        scene_.hud.cursors[1].image = kCursor2;
+        scene_.hud.hpGauge.image = kGauge;
+        scene_.hud.hpGaugeBack.image = kGaugeBack;
+        for (int i = 0; i < 11; ++i) scene_.pictures.numberTiles[i] = kDigit0 + i;
+        scene_.hud.distanceSign.image = kSign;
+        scene_.sequence.resultSign.image = kSign;
+        scene_.pictures.groundImage = kGround;
+        scene_.pictures.mountainImage = kMountain;
+        scene_.sequence.goAheadLogo.image = kGoAhead;
+        scene_.sequence.gameOverLogo.image = kGameOver;
+        scene_.sequence.frameTop.image = kFrame;
+        scene_.sequence.frameBottom.image = kFrame;
+        scene_.sequence.newRecordMark.image = kNewRecord;
     }
     void TearDown() override {
         DestroyBattleScene(scene_);
@@ -53,8 +53,8 @@ protected:
     }
     // The HUD where the start sequence leaves it.
     void SlideHudIn() {
-        for (Sprite* s : {&scene_.hpGaugeBack, &scene_.hpGauge, &scene_.hpCover, &scene_.speedNeedle,
-                          &scene_.distanceDigit, &scene_.distanceSign}) {
+        for (Sprite* s : {&scene_.hud.hpGaugeBack, &scene_.hud.hpGauge, &scene_.hud.hpCover, &scene_.hud.speedNeedle,
+                          &scene_.hud.distanceDigit, &scene_.hud.distanceSign}) {
             s->x -= 320;
         }
     }
@@ -114,20 +114,20 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
     scene_.golem.hit.posX = -9000;
     scene_.golem.hit.posY = 33600;
     scene_.golem.sprite.green = 0;
-    AddUnit(scene_.objects, UnitType::Mountain, kMountain, 12345, 6789);
-    AddUnit(scene_.objects, UnitType::RepairItem, kItem, 0, 0);
-    AddUnit(scene_.troops, UnitType::Soldier, kSoldier, -150, 10000);
+    AddUnit(scene_.field.objects, UnitType::Mountain, kMountain, 12345, 6789);
+    AddUnit(scene_.field.objects, UnitType::RepairItem, kItem, 0, 0);
+    AddUnit(scene_.field.troops, UnitType::Soldier, kSoldier, -150, 10000);
     SpawnEffect(scene_.effects, 0, 50, 60, 10, 10, -1, 200);
     UpdateEffects(scene_.effects);
-    scene_.cursorVisible = true;
-    scene_.cursorAngles[0] = 90;
-    scene_.startBand.visible = true;
-    scene_.startBand.scale = 20.0f;
-    scene_.startBand.alpha = 120;
-    scene_.goAheadLogo.visible = true;
-    scene_.flashAlpha = 100;
-    for (Sprite* s : {&scene_.frameTop, &scene_.frameBottom, &scene_.gameOverLogo, &scene_.resultDigit,
-                      &scene_.resultSign, &scene_.newRecordMark}) {
+    scene_.hud.cursorVisible = true;
+    scene_.hud.cursorAngles[0] = 90;
+    scene_.sequence.startBand.visible = true;
+    scene_.sequence.startBand.scale = 20.0f;
+    scene_.sequence.startBand.alpha = 120;
+    scene_.sequence.goAheadLogo.visible = true;
+    scene_.sequence.flashAlpha = 100;
+    for (Sprite* s : {&scene_.sequence.frameTop, &scene_.sequence.frameBottom, &scene_.sequence.gameOverLogo, &scene_.sequence.resultDigit,
+                      &scene_.sequence.resultSign, &scene_.sequence.newRecordMark}) {
         s->visible = true;
     }
 
@@ -178,11 +178,11 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
     EXPECT_EQ(circle.blendParam, 200);
     EXPECT_EQ(circle.colour, kit::MakeColor(255, 255, 255));
     const std::vector<kit::DrawCall> boxes = OfOp(calls, kit::DrawOp::Box);
-    EXPECT_EQ(RectOf(boxes[1]), (Rect{0, 250, 640, 210}));
+    EXPECT_EQ(RectOf(boxes[1]), (Rect{0, 250, kit::kScreenWidth, 210}));
     EXPECT_EQ(boxes[1].blendParam, 120);
     EXPECT_EQ(boxes[2].blendParam, 100);
     EXPECT_EQ(boxes[2].colour, kit::MakeColor(255, 255, 255));
-    EXPECT_EQ(RectOf(boxes[3]), (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(RectOf(boxes[3]), (Rect{0, 0, kit::kScreenWidth, kit::kScreenHeight}));
     EXPECT_EQ(boxes[3].colour, kit::MakeColor(0, 0, 0));
     // Nothing is left blending or tinted for whatever draws next.
     EXPECT_EQ(calls.back().red, 255);
@@ -190,7 +190,7 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
 
 TEST_F(DrawTest, HudAfterTheStartSequenceAndResultAfterGameOver) {
     for (int frame = 0; frame < 217; ++frame) RunBattleFrame(scene_);
-    ASSERT_EQ(scene_.phase, BattlePhase::Play);
+    ASSERT_EQ(scene_.sequence.phase, BattlePhase::Play);
     std::vector<kit::DrawCall> calls = kit::ScriptDrawCalls();  // the drawing of the start's last frame
     EXPECT_EQ(RectOf(Stretched(calls, kGaugeBack).at(0)), (Rect{332, 356, 642, 480}));
     EXPECT_EQ(RectOf(Stretched(calls, kGauge).at(0)), (Rect{332, 356, 642, 480}));
@@ -206,11 +206,11 @@ TEST_F(DrawTest, HudAfterTheStartSequenceAndResultAfterGameOver) {
     EXPECT_EQ(RectOf(Stretched(calls, kSign).at(0)), (Rect{525, 389, 541, 415}));
     EXPECT_EQ(OfOp(calls, kit::DrawOp::Rotated).size(), 2u) << "the cursor shows from the start's end";
 
-    scene_.distance = 4294967295u;
-    scene_.phase = BattlePhase::GameOver;
-    scene_.step = 0;
+    scene_.advance.distance = 4294967295u;
+    scene_.sequence.phase = BattlePhase::GameOver;
+    scene_.sequence.step = GameOverStep::Explode;
     for (int frame = 0; frame < 235; ++frame) RunBattleFrame(scene_);
-    ASSERT_EQ(scene_.phase, BattlePhase::Result);
+    ASSERT_EQ(scene_.sequence.phase, BattlePhase::Result);
     calls = kit::ScriptDrawCalls();
     digits = Digits(calls, 32);
     ASSERT_EQ(digits.size(), 10u);
@@ -228,7 +228,7 @@ TEST_F(DrawTest, HudAfterTheStartSequenceAndResultAfterGameOver) {
 
 TEST_F(DrawTest, TenDigitsWithLeadingZerosForHudAndResult) {
     SlideHudIn();
-    scene_.resultDigit.visible = true;
+    scene_.sequence.resultDigit.visible = true;
     const struct { std::uint32_t distance; int digits[10]; } cases[] = {
         {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {199, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
@@ -237,7 +237,7 @@ TEST_F(DrawTest, TenDigitsWithLeadingZerosForHudAndResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
-        scene_.distance = c.distance;
+        scene_.advance.distance = c.distance;
         const std::vector<kit::DrawCall> calls = Draw();
         for (int width : {16, 32}) {
             const std::vector<kit::DrawCall> digits = Digits(calls, width);
@@ -253,7 +253,7 @@ TEST_F(DrawTest, NeedleTipsAtStandstillHalfThreeQuartersAndFullSpeed) {
         {0.0f, -25, 0}, {250.0f, 0, -25}, {375.0f, 18, -18}, {500.0f, 26, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
-        scene_.speed = c.speed;
+        scene_.advance.speed = c.speed;
         const std::vector<kit::DrawCall> lines = OfOp(Draw(), kit::DrawOp::Line);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(RectOf(lines[0]), (Rect{601, 417, 601 + c.dx, 417 + c.dy}));
@@ -267,9 +267,9 @@ TEST_F(DrawTest, GroundShiftsWithTheDistance) {
         {0, 0}, {99, 0}, {150, 1}, {1500, 15}, {1599, 15}, {1600, 0}, {4294967295u, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
-        scene_.distance = c.distance;
+        scene_.advance.distance = c.distance;
         const std::vector<kit::DrawCall> tiles = OfOp(Draw(), kit::DrawOp::Image);
-        EXPECT_EQ(scene_.groundOffset, c.offset);
+        EXPECT_EQ(scene_.advance.groundOffset, c.offset);
         ASSERT_EQ(tiles.size(), 1271u);
         EXPECT_EQ(RectOf(tiles.front()), (Rect{-c.offset, c.offset - 16, 0, 0}));
         EXPECT_EQ(RectOf(tiles[1]), (Rect{-c.offset, c.offset, 0, 0})) << "rows within a column";
@@ -282,7 +282,7 @@ TEST_F(DrawTest, HpCoverGrowsFromTheBarsLeftEnd) {
     const struct { int hp; int width; } cases[] = {{5000, 0}, {2500, 141}, {0, 282}, {-100, 287}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hp);
-        scene_.hp = c.hp;
+        scene_.golem.hp = c.hp;
         const kit::DrawCall cover = OfOp(Draw(), kit::DrawOp::Box).at(0);
         EXPECT_EQ(RectOf(cover), (Rect{348, 430, 348 + c.width, 465}));
         EXPECT_EQ(cover.colour, kit::MakeColor(0, 0, 0));
@@ -301,8 +301,8 @@ TEST_F(DrawTest, ShakeRangesFollowDamageAndSpeed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "hp " << c.hp << " speed " << c.speed);
-        scene_.hp = c.hp;
-        scene_.speed = c.speed;
+        scene_.golem.hp = c.hp;
+        scene_.advance.speed = c.speed;
         std::vector<std::pair<int, int>> got, want;
         kit::SeedRandom(0);
         for (int i = 0; i < 40; ++i) {
@@ -330,8 +330,8 @@ TEST_F(DrawTest, ShakeRangesFollowDamageAndSpeed) {
         EXPECT_EQ(golem.a, -90 + sx);
         EXPECT_EQ(golem.b, 336 + sy);
         EXPECT_EQ(scene_.golem.sprite.x, -90);
-        EXPECT_EQ(scene_.arms[0].parts[0].x, 137 + sx);
-        EXPECT_EQ(scene_.arms[0].parts[0].y, 399 + sy);
+        EXPECT_EQ(scene_.golem.arms[0].parts[0].x, 137 + sx);
+        EXPECT_EQ(scene_.golem.arms[0].parts[0].y, 399 + sy);
     }
 }
 
@@ -342,13 +342,13 @@ TEST_F(DrawTest, GolemTintRepairOverDamageOverDash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dashing << " " << c.damage << " " << c.repair);
-        scene_.dashing = c.dashing;
-        scene_.damageTintTimer = c.damage;
-        scene_.repairTintTimer = c.repair;
-        UpdateGolemTint(scene_);
-        EXPECT_EQ(scene_.damageTintTimer, c.damage - 1);
-        EXPECT_EQ(scene_.repairTintTimer, c.repair - 1);
-        for (const Sprite* s : {&scene_.golem.sprite, &scene_.arms[0].parts[2], &scene_.arms[1].parts[0]}) {
+        scene_.golem.dashing = c.dashing;
+        scene_.golem.damageTintTimer = c.damage;
+        scene_.golem.repairTintTimer = c.repair;
+        UpdateGolemTint(scene_.golem);
+        EXPECT_EQ(scene_.golem.damageTintTimer, c.damage - 1);
+        EXPECT_EQ(scene_.golem.repairTintTimer, c.repair - 1);
+        for (const Sprite* s : {&scene_.golem.sprite, &scene_.golem.arms[0].parts[2], &scene_.golem.arms[1].parts[0]}) {
             EXPECT_EQ(s->red, c.r);
             EXPECT_EQ(s->green, c.g);
             EXPECT_EQ(s->blue, c.b);
@@ -362,12 +362,12 @@ protected:
 };
 
 TEST_F(FadePixelsTest, FadeIsDrawnEveryFrameAndClampedByTheKit) {
-    scene_.flashAlpha = 255;  // a white screen under the fade
+    scene_.sequence.flashAlpha = 255;  // a white screen under the fade
     const struct { int fade; std::uint32_t rgb; } cases[] = {
         {-50, 0xFFFFFF}, {0, 0xFFFFFF}, {255, 0x000000}, {489, 0x000000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fade);
-        scene_.fadeAlpha = c.fade;
+        scene_.sequence.fadeAlpha = c.fade;
         const std::vector<kit::DrawCall> calls = Draw();
         EXPECT_EQ(kit::ScriptPixel(320, 240) & 0xFFFFFFu, c.rgb);
         EXPECT_EQ(kit::ScriptPixel(639, 0) & 0xFFFFFFu, c.rgb);

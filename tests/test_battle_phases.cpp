@@ -43,28 +43,28 @@ TEST_F(PhasesTest, StartSequenceTakes217FramesWithItsMusicSoundsAndGolemWalk) {
     std::vector<std::pair<int, std::string>> sounds;
     int musicFrame = -1;
     for (int frame = 1; frame <= 217; ++frame) {
-        ASSERT_EQ(scene_.phase, BattlePhase::Start) << "frame " << frame;
+        ASSERT_EQ(scene_.sequence.phase, BattlePhase::Start) << "frame " << frame;
         RunBattleFrame(scene_);
         for (const std::string& name : ShortNames(kit::ScriptTakeSounds())) sounds.emplace_back(frame, name);
         if (musicFrame < 0 && SoundIs(kit::ScriptCurrentMusic(), kBattleMusic)) musicFrame = frame;
-        if (frame == 1) { EXPECT_EQ(scene_.fadeAlpha, 255); }
-        if (frame == 2) { EXPECT_EQ(scene_.fadeAlpha, 250); }
+        if (frame == 1) { EXPECT_EQ(scene_.sequence.fadeAlpha, 255); }
+        if (frame == 2) { EXPECT_EQ(scene_.sequence.fadeAlpha, 250); }
         if (frame == 53) {
-            EXPECT_EQ(scene_.fadeAlpha, 0);
+            EXPECT_EQ(scene_.sequence.fadeAlpha, 0);
             EXPECT_EQ(scene_.golem.hit.posX, -25400) << "the walk starts in the next frame";
         }
         if (frame == 54) {
             EXPECT_EQ(scene_.golem.hit.posX, -25000);
             EXPECT_EQ(scene_.golem.hit.posY, 49600);
         }
-        if (frame == 116) { EXPECT_TRUE(scene_.startBand.visible); }
+        if (frame == 116) { EXPECT_TRUE(scene_.sequence.startBand.visible); }
         if (frame == 129) {
-            EXPECT_EQ(scene_.startBand.alpha, 255);
-            EXPECT_TRUE(scene_.goAheadLogo.visible);
+            EXPECT_EQ(scene_.sequence.startBand.alpha, 255);
+            EXPECT_TRUE(scene_.sequence.goAheadLogo.visible);
         }
-        if (frame == 160) { EXPECT_EQ(scene_.goAheadLogo.x, 120); }
+        if (frame == 160) { EXPECT_EQ(scene_.sequence.goAheadLogo.x, 120); }
     }
-    EXPECT_EQ(scene_.phase, BattlePhase::Play);
+    EXPECT_EQ(scene_.sequence.phase, BattlePhase::Play);
     EXPECT_EQ(musicFrame, 53);
     const std::vector<std::pair<int, std::string>> expected = {
         {160, "00_se_game_start1.wav"}, {201, "01_se_game_start2.wav"}};
@@ -73,15 +73,15 @@ TEST_F(PhasesTest, StartSequenceTakes217FramesWithItsMusicSoundsAndGolemWalk) {
     // The golem walked 164 pixels right and up; the HUD slid 320 pixels in.
     EXPECT_EQ(scene_.golem.hit.posX, -9000);
     EXPECT_EQ(scene_.golem.hit.posY, 33600);
-    EXPECT_EQ(scene_.hpGaugeBack.x, 332);
-    EXPECT_EQ(scene_.hpGauge.x, 332);
-    EXPECT_EQ(scene_.hpCover.x, 348);
-    EXPECT_EQ(scene_.speedNeedle.x, 601);
-    EXPECT_EQ(scene_.distanceDigit.x, 365);
-    EXPECT_EQ(scene_.distanceSign.x, 525);
-    EXPECT_TRUE(scene_.cursorVisible);
-    EXPECT_FALSE(scene_.startBand.visible);
-    EXPECT_FALSE(scene_.goAheadLogo.visible);
+    EXPECT_EQ(scene_.hud.hpGaugeBack.x, 332);
+    EXPECT_EQ(scene_.hud.hpGauge.x, 332);
+    EXPECT_EQ(scene_.hud.hpCover.x, 348);
+    EXPECT_EQ(scene_.hud.speedNeedle.x, 601);
+    EXPECT_EQ(scene_.hud.distanceDigit.x, 365);
+    EXPECT_EQ(scene_.hud.distanceSign.x, 525);
+    EXPECT_TRUE(scene_.hud.cursorVisible);
+    EXPECT_FALSE(scene_.sequence.startBand.visible);
+    EXPECT_FALSE(scene_.sequence.goAheadLogo.visible);
 }
 
 TEST_F(PhasesTest, PlayEndsAfterTheFrameInWhichHpIsZeroOrBelow) {
@@ -91,11 +91,11 @@ TEST_F(PhasesTest, PlayEndsAfterTheFrameInWhichHpIsZeroOrBelow) {
         SCOPED_TRACE(c.hp);
         BattleScene scene;
         LoadBattleScene(scene);
-        scene.phase = BattlePhase::Play;
-        scene.hp = c.hp;
+        scene.sequence.phase = BattlePhase::Play;
+        scene.golem.hp = c.hp;
         RunBattleFrame(scene);
-        EXPECT_EQ(scene.phase, c.phase);
-        EXPECT_EQ(scene.step, 0);
+        EXPECT_EQ(scene.sequence.phase, c.phase);
+        EXPECT_EQ(scene.sequence.step, GameOverStep::Explode);
         DestroyBattleScene(scene);
     }
 }
@@ -105,15 +105,15 @@ TEST_F(PhasesTest, GameOverSequenceTakes235FramesWithExplosionsFlashAndResult) {
     ASSERT_EQ(RunUntilPhaseChanges(scene_, 300), 217);
     ASSERT_TRUE(SoundIs(kit::ScriptCurrentMusic(), kBattleMusic));
     kit::ScriptTakeSounds();
-    scene_.hp = 0;
+    scene_.golem.hp = 0;
     RunBattleFrame(scene_);  // the last play frame
-    ASSERT_EQ(scene_.phase, BattlePhase::GameOver);
+    ASSERT_EQ(scene_.sequence.phase, BattlePhase::GameOver);
     kit::ScriptTakeSounds();
 
     std::vector<std::pair<int, std::string>> sounds;
     int musicFrame = -1;
     for (int frame = 1; frame <= 235; ++frame) {
-        ASSERT_EQ(scene_.phase, BattlePhase::GameOver) << "frame " << frame;
+        ASSERT_EQ(scene_.sequence.phase, BattlePhase::GameOver) << "frame " << frame;
         RunBattleFrame(scene_);
         for (const std::string& name : ShortNames(kit::ScriptTakeSounds())) sounds.emplace_back(frame, name);
         const std::string music = kit::ScriptCurrentMusic();
@@ -131,10 +131,10 @@ TEST_F(PhasesTest, GameOverSequenceTakes235FramesWithExplosionsFlashAndResult) {
             EXPECT_EQ(scene_.effects.back()->maxRadius, 800);
             EXPECT_EQ(scene_.effects.back()->x, 97);
         }
-        if (frame == 173) { EXPECT_EQ(scene_.flashAlpha, 1); }
-        if (frame == 174) { EXPECT_EQ(scene_.flashAlpha, 255); }
+        if (frame == 173) { EXPECT_EQ(scene_.sequence.flashAlpha, 1); }
+        if (frame == 174) { EXPECT_EQ(scene_.sequence.flashAlpha, 255); }
     }
-    EXPECT_EQ(scene_.phase, BattlePhase::Result);
+    EXPECT_EQ(scene_.sequence.phase, BattlePhase::Result);
     EXPECT_EQ(musicFrame, 173);
     const std::string boom = "04_se_explosion.wav";
     const std::vector<std::pair<int, std::string>> expected = {
@@ -142,15 +142,15 @@ TEST_F(PhasesTest, GameOverSequenceTakes235FramesWithExplosionsFlashAndResult) {
         {235, "06_se_game_over.wav"}};
     EXPECT_EQ(sounds, expected);
 
-    EXPECT_EQ(scene_.frameTop.y, -59);
-    EXPECT_EQ(scene_.frameBottom.y, 375);
-    EXPECT_EQ(scene_.gameOverLogo.x, 110);
-    EXPECT_EQ(scene_.newRecordMark.x, 129);
-    EXPECT_EQ(scene_.resultDigit.x, 144);
-    EXPECT_EQ(scene_.resultSign.x, 464);
-    EXPECT_TRUE(scene_.gameOverLogo.visible);
-    EXPECT_TRUE(scene_.resultDigit.visible);
-    EXPECT_TRUE(scene_.resultSign.visible);
+    EXPECT_EQ(scene_.sequence.frameTop.y, -59);
+    EXPECT_EQ(scene_.sequence.frameBottom.y, 375);
+    EXPECT_EQ(scene_.sequence.gameOverLogo.x, 110);
+    EXPECT_EQ(scene_.sequence.newRecordMark.x, 129);
+    EXPECT_EQ(scene_.sequence.resultDigit.x, 144);
+    EXPECT_EQ(scene_.sequence.resultSign.x, 464);
+    EXPECT_TRUE(scene_.sequence.gameOverLogo.visible);
+    EXPECT_TRUE(scene_.sequence.resultDigit.visible);
+    EXPECT_TRUE(scene_.sequence.resultSign.visible);
 }
 
 // The best score is written only for a strictly greater distance, and only once.
@@ -168,16 +168,16 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
         WriteScoreFileValue(kBest);
         BattleScene scene;
         LoadBattleScene(scene);
-        EXPECT_EQ(scene.bestScore, kBest);
+        EXPECT_EQ(scene.sequence.bestScore, kBest);
         WriteScoreFileValue(static_cast<std::uint32_t>(kUntouched));  // shows whether a write happens
         if (!c.writable) std::filesystem::remove_all("Data");
-        scene.distance = c.distance;
-        scene.phase = BattlePhase::GameOver;
-        scene.step = 0;
+        scene.advance.distance = c.distance;
+        scene.sequence.phase = BattlePhase::GameOver;
+        scene.sequence.step = GameOverStep::Explode;
         EXPECT_EQ(RunUntilPhaseChanges(scene, 300), 235);
-        EXPECT_EQ(scene.newRecordMark.visible, c.mark);
+        EXPECT_EQ(scene.sequence.newRecordMark.visible, c.mark);
         EXPECT_EQ(ReadScoreFileValue(), c.file);
-        EXPECT_EQ(scene.bestScore, kBest);
+        EXPECT_EQ(scene.sequence.bestScore, kBest);
 
         // Nothing more is written while the result waits and the screen fades.
         if (c.writable) WriteScoreFileValue(9);
@@ -198,7 +198,7 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
 TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
     Load();
     kit::PlayMusic(kGameOverMusic, 3);
-    scene_.phase = BattlePhase::Result;
+    scene_.sequence.phase = BattlePhase::Result;
 
     InputState held;  // held since play: not a press
     held.mouseLeft = 1;
@@ -209,25 +209,25 @@ TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
         RunBattleFrame(scene_, held);
         RunBattleFrame(scene_, right);
     }
-    EXPECT_EQ(scene_.phase, BattlePhase::Result);
+    EXPECT_EQ(scene_.sequence.phase, BattlePhase::Result);
     EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 
     InputState press;
     press.mouseLeft = 1;
     RunBattleFrame(scene_, press);
-    EXPECT_EQ(scene_.phase, BattlePhase::FadeOut);
-    EXPECT_EQ(scene_.fadeAlpha, 1);
+    EXPECT_EQ(scene_.sequence.phase, BattlePhase::FadeOut);
+    EXPECT_EQ(scene_.sequence.fadeAlpha, 1);
     EXPECT_EQ(ShortNames(kit::ScriptTakeSounds()), std::vector<std::string>{"07_se_crick.wav"});
 
     for (int frame = 1; frame <= 61; ++frame) {
         RunBattleFrame(scene_, held);
         const bool last = frame == 61;
-        ASSERT_EQ(scene_.phase, last ? BattlePhase::Done : BattlePhase::FadeOut) << "frame " << frame;
+        ASSERT_EQ(scene_.sequence.phase, last ? BattlePhase::Done : BattlePhase::FadeOut) << "frame " << frame;
         EXPECT_EQ(kit::ScriptCurrentMusic().empty(), last) << "frame " << frame;
     }
-    EXPECT_EQ(scene_.fadeAlpha, 489);
+    EXPECT_EQ(scene_.sequence.fadeAlpha, 489);
     RunBattleFrame(scene_, press);
-    EXPECT_EQ(scene_.phase, BattlePhase::Done) << "Done runs no phase update";
+    EXPECT_EQ(scene_.sequence.phase, BattlePhase::Done) << "Done runs no phase update";
 }
 
 TEST_F(PhasesTest, RemoveGoneUnitsDropsGoneAndFallenUnitsKeepingOrder) {
@@ -238,21 +238,21 @@ TEST_F(PhasesTest, RemoveGoneUnitsDropsGoneAndFallenUnitsKeepingOrder) {
         unit->hit.posY = posY;
         list.push_back(std::move(unit));
     };
-    add(scene_.objects, 1, UnitState::Active, 0);
-    add(scene_.objects, 2, UnitState::Gone, 0);
-    add(scene_.objects, 3, UnitState::Active, 48000);  // still on the last row
-    add(scene_.objects, 4, UnitState::Flying, 48001);
-    add(scene_.objects, 5, UnitState::Flying, -90000);
-    add(scene_.troops, 6, UnitState::Gone, 100);
-    add(scene_.troops, 7, UnitState::Active, 100);
-    RemoveGoneUnits(scene_);
+    add(scene_.field.objects, 1, UnitState::Active, 0);
+    add(scene_.field.objects, 2, UnitState::Gone, 0);
+    add(scene_.field.objects, 3, UnitState::Active, 48000);  // still on the last row
+    add(scene_.field.objects, 4, UnitState::Flying, 48001);
+    add(scene_.field.objects, 5, UnitState::Flying, -90000);
+    add(scene_.field.troops, 6, UnitState::Gone, 100);
+    add(scene_.field.troops, 7, UnitState::Active, 100);
+    RemoveGoneUnits(scene_.field);
     auto tags = [](const UnitList& list) {
         std::vector<int> out;
         for (const auto& unit : list) out.push_back(unit->hit.posX);
         return out;
     };
-    EXPECT_EQ(tags(scene_.objects), (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(tags(scene_.troops), (std::vector<int>{7}));
+    EXPECT_EQ(tags(scene_.field.objects), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(tags(scene_.field.troops), (std::vector<int>{7}));
 }
 
 }  // namespace

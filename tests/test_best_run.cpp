@@ -55,9 +55,9 @@ ThreeGameLog PlayThreeGames() {
     int lastPhase = 0;
     ReplayOptions options;
     options.observer = [&](long, const TitleScene*, const BattleScene* battle, const std::vector<std::string>&) {
-        const int phase = battle != nullptr ? battle->phase : -9;
+        const int phase = battle != nullptr ? battle->sequence.phase : -9;
         if (phase == BattlePhase::Result && lastPhase != BattlePhase::Result) {
-            log.distances.push_back(battle->distance);
+            log.distances.push_back(battle->advance.distance);
             log.runFiles.push_back(fs::exists("Data/BestRun.txt") ? ReadText("Data/BestRun.txt") : "");
         }
         lastPhase = phase;

@@ -33,14 +33,14 @@ class Combat : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        scene.maxSpeed = 500;
-        scene.damageTintTimer = -1;
-        scene.repairTintTimer = -1;
+        scene.advance.maxSpeed = 500;
+        scene.golem.damageTintTimer = -1;
+        scene.golem.repairTintTimer = -1;
     }
 
     // A unit of the type with its whole-pixel centre at (cx, cy), added to its list.
     Unit& Place(int type, int cx, int cy, float mountainScale = 1.0f) {
-        std::unique_ptr<Unit> u = CreateUnit(scene, type);
+        std::unique_ptr<Unit> u = CreateUnit(scene.field, scene.pictures, type);
         if (type == UnitType::Mountain) {
             const double s = mountainScale;
             u->sprite.scale = mountainScale;
@@ -50,13 +50,13 @@ protected:
         }
         u->hit.posX = (cx - static_cast<int>(u->hit.centerX)) * 100;
         u->hit.posY = (cy - static_cast<int>(u->hit.centerY)) * 100;
-        UnitList& list = IsTroop(type) ? scene.troops : scene.objects;
+        UnitList& list = IsTroop(type) ? scene.field.troops : scene.field.objects;
         list.push_back(std::move(u));
         return *list.back();
     }
 
     void SetFist(int arm, int cx, int cy) {
-        HitCircle& fist = scene.arms[arm].fistHit;
+        HitCircle& fist = scene.golem.arms[arm].fistHit;
         fist.centerX = 45.0f;
         fist.centerY = 45.0f;
         fist.radius = 45;
@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(e.growFrames, 10);
         EXPECT_EQ(e.timer, 0);
         EXPECT_EQ(e.alpha, 200);
-        EXPECT_EQ(e.sound, scene.explosionSound);
+        EXPECT_EQ(e.sound, scene.sounds.explosionSound);
         EXPECT_EQ(e.state, EffectState::Waiting);
     }
 };
@@ -112,21 +112,21 @@ TEST_F(Combat, BodyOutsideADash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene.objects.clear();
-        scene.troops.clear();
+        scene.field.objects.clear();
+        scene.field.troops.clear();
         scene.effects.clear();
-        scene.damageTintTimer = -1;
-        scene.repairTintTimer = -1;
-        scene.speed = c.speed;
-        scene.hp = c.hp;
+        scene.golem.damageTintTimer = -1;
+        scene.golem.repairTintTimer = -1;
+        scene.advance.speed = c.speed;
+        scene.golem.hp = c.hp;
         Unit& u = Place(c.type, kGolemCenterX, kGolemCenterY, c.scale);
         ResolveCombat(scene);
         EXPECT_EQ(u.state, UnitState::Gone);
         EXPECT_FALSE(u.hit.solid);
-        EXPECT_EQ(scene.hp, c.hpAfter);
-        EXPECT_EQ(scene.speed, c.speedAfter);
-        EXPECT_EQ(scene.damageTintTimer, c.damageTint);
-        EXPECT_EQ(scene.repairTintTimer, c.repairTint);
+        EXPECT_EQ(scene.golem.hp, c.hpAfter);
+        EXPECT_EQ(scene.advance.speed, c.speedAfter);
+        EXPECT_EQ(scene.golem.damageTintTimer, c.damageTint);
+        EXPECT_EQ(scene.golem.repairTintTimer, c.repairTint);
         EXPECT_EQ(TakeSoundNames(), c.sounds);
         if (c.explosion) {
             ASSERT_EQ(scene.effects.size(), 1u);
@@ -140,11 +140,11 @@ TEST_F(Combat, BodyOutsideADash) {
 TEST_F(Combat, DashKnocksEveryTypeAwayUnharmed) {
     for (int type = UnitType::Mountain; type <= UnitType::RepairItem; ++type) {
         SCOPED_TRACE(type);
-        scene.objects.clear();
-        scene.troops.clear();
-        scene.dashing = true;
-        scene.speed = 320.0f;
-        scene.hp = 4000;
+        scene.field.objects.clear();
+        scene.field.troops.clear();
+        scene.golem.dashing = true;
+        scene.advance.speed = 320.0f;
+        scene.golem.hp = 4000;
         Unit& u = Place(type, kGolemCenterX + 3, kGolemCenterY - 2, 2.0f);
         u.timer = -1;  // a troop's timer: it keeps it and is gone in the next movement
         kit::SeedRandom(0);
@@ -155,10 +155,10 @@ TEST_F(Combat, DashKnocksEveryTypeAwayUnharmed) {
         EXPECT_FALSE(u.hit.solid);
         EXPECT_EQ(u.timer, -1);
         EXPECT_EQ(u.heading, KnockHeading(u.hit, scene.golem.hit, draw));
-        EXPECT_EQ(scene.hp, 4000);
-        EXPECT_EQ(scene.speed, 320.0f);
-        EXPECT_EQ(scene.damageTintTimer, -1);
-        EXPECT_EQ(scene.repairTintTimer, -1);
+        EXPECT_EQ(scene.golem.hp, 4000);
+        EXPECT_EQ(scene.advance.speed, 320.0f);
+        EXPECT_EQ(scene.golem.damageTintTimer, -1);
+        EXPECT_EQ(scene.golem.repairTintTimer, -1);
         EXPECT_TRUE(scene.effects.empty());
         EXPECT_EQ(TakeSoundNames(), std::vector<std::string>{kExplosion});
     }
@@ -179,12 +179,12 @@ TEST_F(Combat, FistKnocksEveryTypeAway) {
     SetFist(0, kFistCenterX, kFistCenterY);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " hp " << c.hp);
-        scene.objects.clear();
-        scene.troops.clear();
+        scene.field.objects.clear();
+        scene.field.troops.clear();
         scene.effects.clear();
-        scene.repairTintTimer = -1;
-        scene.hp = c.hp;
-        scene.speed = 100.0f;
+        scene.golem.repairTintTimer = -1;
+        scene.golem.hp = c.hp;
+        scene.advance.speed = 100.0f;
         Unit& u = Place(c.type, kFistCenterX - 5, kFistCenterY + 7, 3.0f);
         u.timer = 33;
         kit::SeedRandom(0);
@@ -194,11 +194,11 @@ TEST_F(Combat, FistKnocksEveryTypeAway) {
         EXPECT_EQ(u.state, UnitState::Flying);
         EXPECT_FALSE(u.hit.solid);
         EXPECT_EQ(u.timer, 60);
-        EXPECT_EQ(u.heading, KnockHeading(u.hit, scene.arms[0].fistHit, draw));
-        EXPECT_EQ(scene.hp, c.hpAfter);
-        EXPECT_EQ(scene.repairTintTimer, c.repairTint);
-        EXPECT_EQ(scene.damageTintTimer, -1);
-        EXPECT_EQ(scene.speed, 100.0f);
+        EXPECT_EQ(u.heading, KnockHeading(u.hit, scene.golem.arms[0].fistHit, draw));
+        EXPECT_EQ(scene.golem.hp, c.hpAfter);
+        EXPECT_EQ(scene.golem.repairTintTimer, c.repairTint);
+        EXPECT_EQ(scene.golem.damageTintTimer, -1);
+        EXPECT_EQ(scene.advance.speed, 100.0f);
         ASSERT_EQ(scene.effects.size(), 1u);
         ExpectExplosion(*scene.effects[0], u, u.hit.radius);
         EXPECT_TRUE(TakeSoundNames().empty());  // the explosion sounds when the effect shows
@@ -216,8 +216,8 @@ TEST_F(Combat, FistTakesEveryUnitItReachesInListOrder) {
     kit::SeedRandom(0);
     ResolveCombat(scene);
     // Objects before troops: the castle draws first.
-    EXPECT_EQ(castle.heading, KnockHeading(castle.hit, scene.arms[1].fistHit, first));
-    EXPECT_EQ(soldier.heading, KnockHeading(soldier.hit, scene.arms[1].fistHit, second));
+    EXPECT_EQ(castle.heading, KnockHeading(castle.hit, scene.golem.arms[1].fistHit, first));
+    EXPECT_EQ(soldier.heading, KnockHeading(soldier.hit, scene.golem.arms[1].fistHit, second));
     EXPECT_EQ(far.state, UnitState::Active);
     ASSERT_EQ(scene.effects.size(), 2u);
     EXPECT_EQ(scene.effects[0]->maxRadius, 37);
@@ -232,7 +232,7 @@ TEST_F(Combat, UnitInBothFistsIsTakenByTheFrontArm) {
     const int draw = kit::RandomUpTo(120);
     kit::SeedRandom(0);
     ResolveCombat(scene);
-    EXPECT_EQ(u.heading, KnockHeading(u.hit, scene.arms[0].fistHit, draw));
+    EXPECT_EQ(u.heading, KnockHeading(u.hit, scene.golem.arms[0].fistHit, draw));
     EXPECT_EQ(scene.effects.size(), 1u);
     // One turn drawn, not two.
     const int next = kit::RandomUpTo(120);
@@ -243,22 +243,22 @@ TEST_F(Combat, UnitInBothFistsIsTakenByTheFrontArm) {
 
 TEST_F(Combat, UnitAFistTookIsNotHitByTheBody) {
     SetFist(0, kGolemCenterX, kGolemCenterY);
-    scene.speed = 300.0f;
+    scene.advance.speed = 300.0f;
     Unit& bomb = Place(UnitType::BombSoldier, kGolemCenterX, kGolemCenterY);
     Unit& mountain = Place(UnitType::Mountain, kGolemCenterX + 30, kGolemCenterY, 1.0f);
     ResolveCombat(scene);
     EXPECT_EQ(bomb.state, UnitState::Flying);
     EXPECT_EQ(mountain.state, UnitState::Flying);
-    EXPECT_EQ(scene.hp, 5000);  // +150 for the mountain, capped; no bomb, no walk-in
-    EXPECT_EQ(scene.speed, 300.0f);
+    EXPECT_EQ(scene.golem.hp, 5000);  // +150 for the mountain, capped; no bomb, no walk-in
+    EXPECT_EQ(scene.advance.speed, 300.0f);
     EXPECT_EQ(scene.effects.size(), 2u);
-    EXPECT_EQ(scene.damageTintTimer, -1);
-    EXPECT_EQ(scene.repairTintTimer, 10);
+    EXPECT_EQ(scene.golem.damageTintTimer, -1);
+    EXPECT_EQ(scene.golem.repairTintTimer, 10);
 }
 
 TEST_F(Combat, ResolvedFistsNeedToBeSolid) {
     SetFist(0, kFistCenterX, kFistCenterY);
-    scene.arms[0].fistHit.solid = false;
+    scene.golem.arms[0].fistHit.solid = false;
     Unit& u = Place(UnitType::Soldier, kFistCenterX, kFistCenterY);
     ResolveCombat(scene);
     EXPECT_EQ(u.state, UnitState::Active);
@@ -276,31 +276,31 @@ TEST_F(Combat, CollectHitsTakesSolidObjectsThenTroops) {
     Unit& flying = Place(UnitType::Castle, 100, 110);
     flying.hit.solid = false;
     Place(UnitType::Fortress, 300, 300);
-    const std::vector<Unit*> hits = CollectHits(scene, probe);
+    const std::vector<Unit*> hits = CollectHits(scene.field, probe);
     EXPECT_EQ(hits, (std::vector<Unit*>{&object, &troop}));
     probe.solid = false;
-    EXPECT_TRUE(CollectHits(scene, probe).empty());
+    EXPECT_TRUE(CollectHits(scene.field, probe).empty());
 }
 
 TEST_F(Combat, PunchThroughThePlayFrameRepairsOnAMountain) {
-    scene.hp = 3000;
+    scene.golem.hp = 3000;
     Unit& mountain = Place(UnitType::Mountain, 300, 300, 1.0f);
     kit::ScriptSetMouse(300, 300);
-    NextFrame(input, 2);
+    NextFrame(input, pacing, 2);
     UpdatePlayUnits(scene, input);
-    NextFrame(input, 2);
+    NextFrame(input, pacing, 2);
     UpdatePlayUnits(scene, input);
-    NextFrame(input, 0);
+    NextFrame(input, pacing, 0);
     int frames = 0;
     while (mountain.state == UnitState::Active && frames < 10) {
-        if (frames > 0) NextFrame(input, 0);
+        if (frames > 0) NextFrame(input, pacing, 0);
         UpdatePlayUnits(scene, input);
         ++frames;
     }
     EXPECT_EQ(mountain.state, UnitState::Flying);
     EXPECT_EQ(mountain.timer, 60);
-    EXPECT_EQ(scene.hp, 3000 - 1 - 100 + 150);
-    EXPECT_EQ(scene.repairTintTimer, 10);
+    EXPECT_EQ(scene.golem.hp, 3000 - 1 - 100 + 150);
+    EXPECT_EQ(scene.golem.repairTintTimer, 10);
 }
 
 }  // namespace

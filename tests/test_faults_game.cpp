@@ -58,9 +58,9 @@ GameLog Play(bool pixels, const std::function<void(long)>& clockAt = {}) {
             inTitle = true;
         } else {
             inTitle = false;
-            if (log.phases.empty() || log.phases.back() != battle->phase) log.phases.push_back(battle->phase);
-            log.finalDistance = battle->distance;
-            log.newRecordShown = log.newRecordShown || battle->newRecordMark.visible;
+            if (log.phases.empty() || log.phases.back() != battle->sequence.phase) log.phases.push_back(battle->sequence.phase);
+            log.finalDistance = battle->advance.distance;
+            log.newRecordShown = log.newRecordShown || battle->sequence.newRecordMark.visible;
         }
         if (clockAt) clockAt(pass);
     };

@@ -44,10 +44,10 @@ std::unique_ptr<Unit> MakeUnit(int type, int state, int posX, int posY) {
 // Units that take up room on the field and do nothing: flying mountains far off.
 void FillField(BattleScene& scene, int objects, int troops) {
     for (int i = 0; i < objects; ++i) {
-        scene.objects.push_back(MakeUnit(UnitType::Mountain, UnitState::Flying, -900000, 0));
+        scene.field.objects.push_back(MakeUnit(UnitType::Mountain, UnitState::Flying, -900000, 0));
     }
     for (int i = 0; i < troops; ++i) {
-        scene.troops.push_back(MakeUnit(UnitType::Soldier, UnitState::Flying, -900000, 0));
+        scene.field.troops.push_back(MakeUnit(UnitType::Soldier, UnitState::Flying, -900000, 0));
     }
 }
 
@@ -64,7 +64,7 @@ TEST_F(FieldUnits, CreateUnitGivesEachTypeItsShape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const std::unique_ptr<Unit> u = CreateUnit(scene, c.type);
+        const std::unique_ptr<Unit> u = CreateUnit(scene.field, scene.pictures, c.type);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->type, c.type);
         EXPECT_EQ(u->state, UnitState::Active);
@@ -79,8 +79,8 @@ TEST_F(FieldUnits, CreateUnitGivesEachTypeItsShape) {
         EXPECT_EQ(u->timer, 0);
         EXPECT_EQ(u->hit.posX, 0);
     }
-    EXPECT_EQ(CreateUnit(scene, 6), nullptr);
-    EXPECT_EQ(CreateUnit(scene, -1), nullptr);
+    EXPECT_EQ(CreateUnit(scene.field, scene.pictures, 6), nullptr);
+    EXPECT_EQ(CreateUnit(scene.field, scene.pictures, -1), nullptr);
 }
 
 TEST_F(FieldUnits, MountainScaleIsDrawnFromOneToThree) {
@@ -95,7 +95,7 @@ TEST_F(FieldUnits, MountainScaleIsDrawnFromOneToThree) {
         const int index = FindDraw(200, [&](int r) { return r == c.draw; });
         ASSERT_GE(index, 0);
         SkipToDraw(index);
-        const std::unique_ptr<Unit> u = CreateUnit(scene, UnitType::Mountain);
+        const std::unique_ptr<Unit> u = CreateUnit(scene.field, scene.pictures, UnitType::Mountain);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->sprite.image, 101);
         EXPECT_EQ(u->sprite.scale, c.scale);
@@ -107,57 +107,57 @@ TEST_F(FieldUnits, MountainScaleIsDrawnFromOneToThree) {
 
 TEST_F(FieldUnits, NoUnitBeyondTwoHundredAndOne) {
     FillField(scene, 150, 50);  // 200: one more may come
-    EXPECT_NE(CreateUnit(scene, UnitType::Soldier), nullptr);
+    EXPECT_NE(CreateUnit(scene.field, scene.pictures, UnitType::Soldier), nullptr);
     FillField(scene, 0, 1);     // 201
     for (int type = UnitType::Mountain; type <= UnitType::RepairItem; ++type) {
-        EXPECT_EQ(CreateUnit(scene, type), nullptr) << type;
+        EXPECT_EQ(CreateUnit(scene.field, scene.pictures, type), nullptr) << type;
     }
 
     // The spawning steps keep their countdowns below zero and try again next frame.
-    scene.speed = 1.0f;
-    SpawnTerrain(scene);
-    SpawnRepairItem(scene);
-    EXPECT_EQ(scene.objectCountdown, -1);
-    EXPECT_EQ(scene.itemCountdown, -1);
-    SpawnTerrain(scene);
-    SpawnRepairItem(scene);
-    EXPECT_EQ(scene.objectCountdown, -2);
-    EXPECT_EQ(scene.itemCountdown, -2);
-    EXPECT_EQ(scene.objects.size() + scene.troops.size(), 201u);
+    scene.advance.speed = 1.0f;
+    SpawnTerrain(scene.field, scene.pictures, scene.advance);
+    SpawnRepairItem(scene.field, scene.pictures, scene.advance);
+    EXPECT_EQ(scene.field.objectCountdown, -1);
+    EXPECT_EQ(scene.field.itemCountdown, -1);
+    SpawnTerrain(scene.field, scene.pictures, scene.advance);
+    SpawnRepairItem(scene.field, scene.pictures, scene.advance);
+    EXPECT_EQ(scene.field.objectCountdown, -2);
+    EXPECT_EQ(scene.field.itemCountdown, -2);
+    EXPECT_EQ(scene.field.objects.size() + scene.field.troops.size(), 201u);
 
     // A producer's timer is reset as if it had launched.
-    scene.objects.push_back(MakeUnit(UnitType::Fortress, UnitState::Active, 0, 0));
-    LaunchTroops(scene);
-    EXPECT_EQ(scene.troops.size(), 51u);
-    EXPECT_GE(scene.objects.back()->timer, 50);
+    scene.field.objects.push_back(MakeUnit(UnitType::Fortress, UnitState::Active, 0, 0));
+    LaunchTroops(scene.field, scene.pictures, scene.advance, scene.golem);
+    EXPECT_EQ(scene.field.troops.size(), 51u);
+    EXPECT_GE(scene.field.objects.back()->timer, 50);
 }
 
 TEST_F(FieldUnits, FirstTerrainAndRepairItemComeInTheSecondPlayFrame) {
-    NextFrame(input, 0);
+    NextFrame(input, pacing, 0);
     UpdatePlayUnits(scene, input);
-    EXPECT_EQ(scene.speed, 0.5f);
-    EXPECT_TRUE(scene.objects.empty());
-    EXPECT_EQ(scene.objectCountdown, 0);
-    EXPECT_EQ(scene.itemCountdown, 0);
+    EXPECT_EQ(scene.advance.speed, 0.5f);
+    EXPECT_TRUE(scene.field.objects.empty());
+    EXPECT_EQ(scene.field.objectCountdown, 0);
+    EXPECT_EQ(scene.field.itemCountdown, 0);
 
-    NextFrame(input, 0);
+    NextFrame(input, pacing, 0);
     UpdatePlayUnits(scene, input);
-    ASSERT_EQ(scene.objects.size(), 2u);
-    const Unit& item = *scene.objects[1];
+    ASSERT_EQ(scene.field.objects.size(), 2u);
+    const Unit& item = *scene.field.objects[1];
     EXPECT_EQ(item.type, UnitType::RepairItem);
     EXPECT_EQ(item.hit.posY, -20000 + 1);  // placed, then scrolled by trunc(1.0)
     EXPECT_GE(item.hit.posX, 53000 - 1);
     EXPECT_LE(item.hit.posX, 80000 - 1);
     EXPECT_EQ(item.hit.posX % 100, 99);
-    EXPECT_EQ(scene.itemCountdown, 250000);  // distance 1 / 100 + 250000
-    EXPECT_GE(scene.objectCountdown, 0);
-    EXPECT_LE(scene.objectCountdown, 8000);
-    EXPECT_EQ(scene.objects[0]->hit.posY, -20000 + 1);
+    EXPECT_EQ(scene.field.itemCountdown, 250000);  // distance 1 / 100 + 250000
+    EXPECT_GE(scene.field.objectCountdown, 0);
+    EXPECT_LE(scene.field.objectCountdown, 8000);
+    EXPECT_EQ(scene.field.objects[0]->hit.posY, -20000 + 1);
     // A new object launches in the frame it is made; troops are born at its corner.
-    ASSERT_EQ(scene.troops.size(), 2u);
+    ASSERT_EQ(scene.field.troops.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_GE(scene.objects[i]->timer, 20 - 1);
-        EXPECT_EQ(scene.troops[i]->timer, -1);
+        EXPECT_GE(scene.field.objects[i]->timer, 20 - 1);
+        EXPECT_EQ(scene.field.troops[i]->timer, -1);
     }
 }
 
@@ -168,30 +168,30 @@ TEST_F(FieldUnits, TerrainTypeFollowsTheDrawThresholds) {
         {9749, UnitType::Fortress},    {9750, UnitType::Castle},     {9989, UnitType::Castle},
         {9990, UnitType::RepairItem},  {10000, UnitType::RepairItem},
     };
-    scene.speed = 1.0f;
+    scene.advance.speed = 1.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
-        scene.objects.clear();
-        scene.objectCountdown = 0;
+        scene.field.objects.clear();
+        scene.field.objectCountdown = 0;
         const int index = FindDraw(10000, [&](int r) { return r == c.draw; });
         ASSERT_GE(index, 0);
         SkipToDraw(index);
-        SpawnTerrain(scene);
-        ASSERT_EQ(scene.objects.size(), 1u);
-        EXPECT_EQ(scene.objects[0]->type, c.type);
-        EXPECT_EQ(scene.objects[0]->hit.posY, -20000);
+        SpawnTerrain(scene.field, scene.pictures, scene.advance);
+        ASSERT_EQ(scene.field.objects.size(), 1u);
+        EXPECT_EQ(scene.field.objects[0]->type, c.type);
+        EXPECT_EQ(scene.field.objects[0]->hit.posY, -20000);
     }
 }
 
 TEST_F(FieldUnits, TerrainDrawsInOrderAndTheGapNarrowsWithDistance) {
     struct Case { std::uint32_t distance; int gapMax; };
     const Case cases[] = {{0, 8000}, {25000000, 5500}, {80000000, 0}, {90000000, 0}};
-    scene.speed = 1.0f;
+    scene.advance.speed = 1.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        scene.objects.clear();
-        scene.objectCountdown = 0;
-        scene.distance = c.distance;
+        scene.field.objects.clear();
+        scene.field.objectCountdown = 0;
+        scene.advance.distance = c.distance;
         // The type, the mountain's scale, one spot on an empty field, then the gap.
         kit::SeedRandom(0);
         const int r = kit::RandomUpTo(10000);
@@ -199,10 +199,10 @@ TEST_F(FieldUnits, TerrainDrawsInOrderAndTheGapNarrowsWithDistance) {
         const int spot = kit::RandomUpTo(108000);
         const int gap = kit::RandomUpTo(c.gapMax);
         kit::SeedRandom(0);
-        SpawnTerrain(scene);
-        ASSERT_EQ(scene.objects.size(), 1u);
-        EXPECT_EQ(scene.objects[0]->hit.posX, spot);
-        EXPECT_EQ(scene.objectCountdown, gap);
+        SpawnTerrain(scene.field, scene.pictures, scene.advance);
+        ASSERT_EQ(scene.field.objects.size(), 1u);
+        EXPECT_EQ(scene.field.objects[0]->hit.posX, spot);
+        EXPECT_EQ(scene.field.objectCountdown, gap);
     }
 }
 
@@ -210,76 +210,76 @@ TEST_F(FieldUnits, FreeSpotSearchTriesTenSpotsAgainstObjectsOnly) {
     kit::SeedRandom(0);
     int draws[11];
     for (int& d : draws) d = kit::RandomUpTo(108000);
-    const std::unique_ptr<Unit> fort = CreateUnit(scene, UnitType::Fortress);
+    const std::unique_ptr<Unit> fort = CreateUnit(scene.field, scene.pictures, UnitType::Fortress);
 
     // A blocker over the first spot only (the fortress's centre is 18, 17 from its corner).
     ASSERT_GE(std::abs(draws[1] / 100 - draws[0] / 100), 19);
     auto blocker = MakeUnit(UnitType::Mountain, UnitState::Active, (draws[0] / 100 + 18) * 100, -18300);
     blocker->hit.radius = 1;
-    scene.objects.push_back(std::move(blocker));
+    scene.field.objects.push_back(std::move(blocker));
     kit::SeedRandom(0);
-    EXPECT_TRUE(FindFreeSpot(scene, *fort));
+    EXPECT_TRUE(FindFreeSpot(scene.field, *fort));
     EXPECT_EQ(fort->hit.posX, draws[1]);
     EXPECT_EQ(fort->hit.posY, -20000);
 
     // A blocker over the whole top row: ten tries, then give up.
-    scene.objects.clear();
+    scene.field.objects.clear();
     auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
     wall->hit.radius = 1000;
-    scene.objects.push_back(std::move(wall));
+    scene.field.objects.push_back(std::move(wall));
     kit::SeedRandom(0);
-    EXPECT_FALSE(FindFreeSpot(scene, *fort));
+    EXPECT_FALSE(FindFreeSpot(scene.field, *fort));
     EXPECT_EQ(kit::RandomUpTo(108000), draws[10]);
 
     // Not solid: no obstacle.
-    scene.objects[0]->hit.solid = false;
+    scene.field.objects[0]->hit.solid = false;
     kit::SeedRandom(0);
-    EXPECT_TRUE(FindFreeSpot(scene, *fort));
+    EXPECT_TRUE(FindFreeSpot(scene.field, *fort));
     EXPECT_EQ(fort->hit.posX, draws[0]);
 
     // Troops never block a spot.
-    scene.objects.clear();
+    scene.field.objects.clear();
     auto crowd = MakeUnit(UnitType::Soldier, UnitState::Active, 54000, -20000);
     crowd->hit.radius = 1000;
-    scene.troops.push_back(std::move(crowd));
+    scene.field.troops.push_back(std::move(crowd));
     kit::SeedRandom(0);
-    EXPECT_TRUE(FindFreeSpot(scene, *fort));
+    EXPECT_TRUE(FindFreeSpot(scene.field, *fort));
     EXPECT_EQ(fort->hit.posX, draws[0]);
 }
 
 TEST_F(FieldUnits, TerrainWithoutAFreeSpotIsDroppedAndRetried) {
     auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
     wall->hit.radius = 1000;
-    scene.objects.push_back(std::move(wall));
-    scene.speed = 1.0f;
-    SpawnTerrain(scene);
-    EXPECT_EQ(scene.objects.size(), 1u);
-    EXPECT_EQ(scene.objectCountdown, -1);
-    SpawnTerrain(scene);
-    EXPECT_EQ(scene.objects.size(), 1u);
-    EXPECT_EQ(scene.objectCountdown, -2);
+    scene.field.objects.push_back(std::move(wall));
+    scene.advance.speed = 1.0f;
+    SpawnTerrain(scene.field, scene.pictures, scene.advance);
+    EXPECT_EQ(scene.field.objects.size(), 1u);
+    EXPECT_EQ(scene.field.objectCountdown, -1);
+    SpawnTerrain(scene.field, scene.pictures, scene.advance);
+    EXPECT_EQ(scene.field.objects.size(), 1u);
+    EXPECT_EQ(scene.field.objectCountdown, -2);
 }
 
 TEST_F(FieldUnits, RepairItemComesAtItsCountdownWithoutOverlapTest) {
     auto wall = MakeUnit(UnitType::Mountain, UnitState::Active, 54000, -20000);
     wall->hit.radius = 1000;
-    scene.objects.push_back(std::move(wall));
-    scene.speed = 300.9f;
-    scene.itemCountdown = 300;
-    SpawnRepairItem(scene);
-    EXPECT_EQ(scene.itemCountdown, 0);  // not yet
-    EXPECT_EQ(scene.objects.size(), 1u);
+    scene.field.objects.push_back(std::move(wall));
+    scene.advance.speed = 300.9f;
+    scene.field.itemCountdown = 300;
+    SpawnRepairItem(scene.field, scene.pictures, scene.advance);
+    EXPECT_EQ(scene.field.itemCountdown, 0);  // not yet
+    EXPECT_EQ(scene.field.objects.size(), 1u);
 
-    scene.distance = 1234567;
+    scene.advance.distance = 1234567;
     kit::SeedRandom(0);
     const int draw = kit::RandomUpTo(270);
     kit::SeedRandom(0);
-    SpawnRepairItem(scene);
-    ASSERT_EQ(scene.objects.size(), 2u);
-    EXPECT_EQ(scene.objects[1]->type, UnitType::RepairItem);
-    EXPECT_EQ(scene.objects[1]->hit.posX, (draw + 530) * 100);
-    EXPECT_EQ(scene.objects[1]->hit.posY, -20000);
-    EXPECT_EQ(scene.itemCountdown, 12345 + 250000);
+    SpawnRepairItem(scene.field, scene.pictures, scene.advance);
+    ASSERT_EQ(scene.field.objects.size(), 2u);
+    EXPECT_EQ(scene.field.objects[1]->type, UnitType::RepairItem);
+    EXPECT_EQ(scene.field.objects[1]->hit.posX, (draw + 530) * 100);
+    EXPECT_EQ(scene.field.objects[1]->hit.posY, -20000);
+    EXPECT_EQ(scene.field.itemCountdown, 12345 + 250000);
 }
 
 TEST_F(FieldUnits, LaunchPicksTroopAndPauseByDistance) {
@@ -289,42 +289,42 @@ TEST_F(FieldUnits, LaunchPicksTroopAndPauseByDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        scene.objects.clear();
-        scene.troops.clear();
-        scene.distance = c.distance;
-        scene.objects.push_back(MakeUnit(UnitType::Castle, UnitState::Active, 50000, 10000));
+        scene.field.objects.clear();
+        scene.field.troops.clear();
+        scene.advance.distance = c.distance;
+        scene.field.objects.push_back(MakeUnit(UnitType::Castle, UnitState::Active, 50000, 10000));
         kit::SeedRandom(0);
         const int kind = kit::RandomUpTo(100);
         const int turn = kit::RandomUpTo(40);
         const int pause = kit::RandomUpTo(150);
         kit::SeedRandom(0);
-        LaunchTroops(scene);
-        ASSERT_EQ(scene.troops.size(), 1u);
-        const Unit& troop = *scene.troops[0];
+        LaunchTroops(scene.field, scene.pictures, scene.advance, scene.golem);
+        ASSERT_EQ(scene.field.troops.size(), 1u);
+        const Unit& troop = *scene.field.troops[0];
         EXPECT_EQ(troop.type, kind < c.threshold ? UnitType::Soldier : UnitType::BombSoldier);
         EXPECT_EQ(troop.hit.posX, 50000);
         EXPECT_EQ(troop.hit.posY, 10000);
         const double toGolem = AngleBetween(scene.golem.hit, troop.hit);
         EXPECT_EQ(troop.heading, (toGolem * 180 / kPiFloat + (turn - 20)) / 180 * kPiFloat);
         EXPECT_LE(std::abs(troop.heading - toGolem), 20.0 / 180 * kPiFloat + 1e-9);
-        EXPECT_EQ(scene.objects[0]->timer, std::max(20, pause + 50 - c.pauseCut));
+        EXPECT_EQ(scene.field.objects[0]->timer, std::max(20, pause + 50 - c.pauseCut));
     }
 }
 
 TEST_F(FieldUnits, BombSoldiersFromTheThresholdOn) {
-    scene.distance = 6000000;  // threshold 70
+    scene.advance.distance = 6000000;  // threshold 70
     const std::pair<int, int> cases[] = {{69, UnitType::Soldier}, {70, UnitType::BombSoldier}};
     for (const auto& [draw, type] : cases) {
         SCOPED_TRACE(draw);
-        scene.objects.clear();
-        scene.troops.clear();
-        scene.objects.push_back(MakeUnit(UnitType::Fortress, UnitState::Active, 0, 0));
+        scene.field.objects.clear();
+        scene.field.troops.clear();
+        scene.field.objects.push_back(MakeUnit(UnitType::Fortress, UnitState::Active, 0, 0));
         const int index = FindDraw(100, [&](int r) { return r == draw; });
         ASSERT_GE(index, 0);
         SkipToDraw(index);
-        LaunchTroops(scene);
-        ASSERT_EQ(scene.troops.size(), 1u);
-        EXPECT_EQ(scene.troops[0]->type, type);
+        LaunchTroops(scene.field, scene.pictures, scene.advance, scene.golem);
+        ASSERT_EQ(scene.field.troops.size(), 1u);
+        EXPECT_EQ(scene.field.troops[0]->type, type);
     }
 }
 
@@ -339,32 +339,32 @@ TEST_F(FieldUnits, ActiveObjectsAndFlyingFortressesLaunch) {
         {UnitType::RepairItem, UnitState::Flying, false},
     };
     int x = 0;
-    for (const Case& c : cases) scene.objects.push_back(MakeUnit(c.type, c.state, x += 1000, 500));
-    LaunchTroops(scene);
+    for (const Case& c : cases) scene.field.objects.push_back(MakeUnit(c.type, c.state, x += 1000, 500));
+    LaunchTroops(scene.field, scene.pictures, scene.advance, scene.golem);
 
     std::size_t launched = 0;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        const Unit& u = *scene.objects[i];
+        const Unit& u = *scene.field.objects[i];
         if (!cases[i].launches) {
             EXPECT_EQ(u.timer, 0);
             continue;
         }
         EXPECT_GE(u.timer, 20);
-        ASSERT_LT(launched, scene.troops.size());
-        EXPECT_EQ(scene.troops[launched]->hit.posX, u.hit.posX);  // in list order
+        ASSERT_LT(launched, scene.field.troops.size());
+        EXPECT_EQ(scene.field.troops[launched]->hit.posX, u.hit.posX);  // in list order
         ++launched;
     }
-    EXPECT_EQ(scene.troops.size(), launched);
+    EXPECT_EQ(scene.field.troops.size(), launched);
 
     // A timer that is not yet below zero only counts down.
-    scene.troops.clear();
-    scene.objects[0]->timer = 1;
-    const int before = scene.objects[2]->timer;
-    LaunchTroops(scene);
-    EXPECT_EQ(scene.objects[0]->timer, 0);
-    EXPECT_EQ(scene.objects[2]->timer, before - 1);
-    EXPECT_TRUE(scene.troops.empty());
+    scene.field.troops.clear();
+    scene.field.objects[0]->timer = 1;
+    const int before = scene.field.objects[2]->timer;
+    LaunchTroops(scene.field, scene.pictures, scene.advance, scene.golem);
+    EXPECT_EQ(scene.field.objects[0]->timer, 0);
+    EXPECT_EQ(scene.field.objects[2]->timer, before - 1);
+    EXPECT_TRUE(scene.field.troops.empty());
 }
 
 TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
@@ -389,14 +389,14 @@ TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
         auto u = MakeUnit(c.type, c.state, 10000, 20000);
         u->timer = c.timer;
         u->heading = c.heading;
-        (troop ? scene.troops : scene.objects).push_back(std::move(u));
+        (troop ? scene.field.troops : scene.field.objects).push_back(std::move(u));
     }
-    scene.speed = 100.9f;
-    MoveUnits(scene);
+    scene.advance.speed = 100.9f;
+    MoveUnits(scene.field, scene.advance);
     std::size_t nextObject = 0, nextTroop = 0;
     for (const Case& c : cases) {
         const bool troop = c.type == UnitType::Soldier || c.type == UnitType::BombSoldier;
-        const Unit& u = troop ? *scene.troops[nextTroop++] : *scene.objects[nextObject++];
+        const Unit& u = troop ? *scene.field.troops[nextTroop++] : *scene.field.objects[nextObject++];
         SCOPED_TRACE(testing::Message() << "type " << c.type << " heading " << c.heading);
         EXPECT_EQ(u.hit.posX, 10000 + c.dx);
         EXPECT_EQ(u.hit.posY, 20000 + c.dy);
@@ -407,22 +407,22 @@ TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
 
 TEST_F(FieldUnits, LongPlayStaysWithinTheLimits) {
     // A golem that never dies, punching, charging and dashing in a fixed rhythm far along.
-    scene.distance = 60000000;
+    scene.advance.distance = 60000000;
     std::size_t most = 0;
     for (int frame = 0; frame < 6000; ++frame) {
         kit::ScriptSetMouse((frame * 37) % 700 - 30, (frame * 53) % 540 - 30);
         const int mask = ((frame / 7) % 3 == 0 ? 2 : 0) | ((frame / 11) % 2 == 0 ? 1 : 0) |
                          (frame % 400 == 0 ? 4 : 0);
-        NextFrame(input, mask);
+        NextFrame(input, pacing, mask);
         UpdateBattleScene(scene, input);
         DrawBattleScene(scene);
-        ASSERT_EQ(scene.phase, BattlePhase::Play);
-        scene.hp = scene.hpMax;
-        most = std::max(most, scene.objects.size() + scene.troops.size());
+        ASSERT_EQ(scene.sequence.phase, BattlePhase::Play);
+        scene.golem.hp = scene.golem.hpMax;
+        most = std::max(most, scene.field.objects.size() + scene.field.troops.size());
         ASSERT_LE(scene.effects.size(), 101u);
     }
     EXPECT_EQ(most, 201u);  // the field fills up to the limit and no further
-    for (const UnitList* list : {&scene.objects, &scene.troops}) {
+    for (const UnitList* list : {&scene.field.objects, &scene.field.troops}) {
         for (const std::unique_ptr<Unit>& u : *list) {
             EXPECT_NE(u->state, UnitState::Gone);
             EXPECT_LE(u->hit.posY, 48000);

@@ -95,7 +95,7 @@ void DrivePad(void* context, long pass) {
 }
 
 void NoteDistance(void* context, long, const InputState&, const TitleScene*, const BattleScene* battle) {
-    if (battle != nullptr) static_cast<PadGame*>(context)->distances.push_back(battle->distance);
+    if (battle != nullptr) static_cast<PadGame*>(context)->distances.push_back(battle->advance.distance);
 }
 
 class GamePads : public ::testing::Test {
@@ -155,7 +155,7 @@ TEST_F(GamePads, AWholeGameWithOnlyAPadReplaysToTheSameScore) {
     int punches = 0, dashes = 0;
     ReplayOptions options;
     options.observer = [&](long, const TitleScene*, const BattleScene* battle, const std::vector<std::string>& sounds) {
-        if (battle != nullptr) replayed.push_back(battle->distance);
+        if (battle != nullptr) replayed.push_back(battle->advance.distance);
         for (const std::string& s : sounds) {
             punches += s == "sound/03_se_atack.wav";
             dashes += s == "sound/02_se_dush.wav";

@@ -9,6 +9,7 @@
 #include "title/title_scene.h"
 #include "tests/support/temp_dir.h"
 #include "tools/replay/replay_run.h"
+#include "platform/kit/kit.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -57,9 +58,9 @@ GameLog Play(const ParsedScript& script) {
             log.manualPages.push_back(title->manualPage);
         } else {
             log.inTitle = false;
-            if (log.phases.empty() || log.phases.back() != battle->phase) log.phases.push_back(battle->phase);
-            log.finalDistance = battle->distance;
-            log.newRecordShown = log.newRecordShown || battle->newRecordMark.visible;
+            if (log.phases.empty() || log.phases.back() != battle->sequence.phase) log.phases.push_back(battle->sequence.phase);
+            log.finalDistance = battle->advance.distance;
+            log.newRecordShown = log.newRecordShown || battle->sequence.newRecordMark.visible;
         }
     };
     log.result = RunReplay(script, options);
@@ -181,8 +182,8 @@ TEST(ReplayGames, ShotsAreTheBackBufferOfTheirPass) {
         const std::vector<unsigned char> bmp = ReadBytes(folder.path() / name);
         ASSERT_GT(bmp.size(), 54u) << name;
         EXPECT_EQ(bmp[0], 'B');
-        EXPECT_EQ(bmp[18] | bmp[19] << 8, 640);
-        EXPECT_EQ(bmp[22] | bmp[23] << 8, 480);
+        EXPECT_EQ(bmp[18] | bmp[19] << 8, kit::kScreenWidth);
+        EXPECT_EQ(bmp[22] | bmp[23] << 8, kit::kScreenHeight);
     }
 }
 

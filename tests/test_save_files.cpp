@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "records/input_state.h"
 #include "save/key_config.h"
 #include "save/score_file.h"
 #include "tests/support/temp_dir.h"
@@ -127,10 +126,10 @@ TEST(SaveFiles, FifosReadAsUnreadableAtOnce) {
     ASSERT_EQ(mkfifo("Data/KeyConfig.dat", 0644), 0);
     EXPECT_EQ(ReadBestScore(), 3000000u);
     EXPECT_TRUE(std::filesystem::is_fifo("Data/Score.dat")) << "not a stored best: left alone";
-    InputState input;
-    input.keyList = {9};
-    EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), -1);
-    EXPECT_EQ(input.keyList, (std::vector<std::int32_t>{9}));
+    KeyConfig keys;
+    keys.keyList = {9};
+    EXPECT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), -1);
+    EXPECT_EQ(keys.keyList, (std::vector<std::int32_t>{9}));
 }
 
 // The announced count is held against the file's size and a cap before anything is read: a
@@ -148,9 +147,9 @@ TEST(KeyConfig, CountsBeyondTheCapReadLikeAShortFile) {
         WriteBytes("Data/KeyConfig.dat", {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                           static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)});
         ASSERT_EQ(truncate("Data/KeyConfig.dat", c.size), 0);
-        InputState input;
-        EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), c.result) << c.count;
-        EXPECT_EQ(input.keyList.size(), c.result == 0 ? static_cast<std::size_t>(c.count) : 0u) << c.count;
+        KeyConfig keys;
+        EXPECT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), c.result) << c.count;
+        EXPECT_EQ(keys.keyList.size(), c.result == 0 ? static_cast<std::size_t>(c.count) : 0u) << c.count;
     }
 }
 
@@ -164,19 +163,17 @@ TEST(KeyConfig, MissingOrShortFileGivesDefaultsAndIsRewritten) {
     };
     {
         TempWorkDir dir;
-        InputState input;
-        input.sceneMode = SceneMode::Battle;
-        LoadKeyConfig(input);
-        EXPECT_EQ(input.keyList, kDefaultKeys);
-        EXPECT_EQ(input.sceneMode, SceneMode::Battle) << "the scene mode is the main loop's";
+        KeyConfig keys;
+        LoadKeyConfig(keys);
+        EXPECT_EQ(keys.keyList, kDefaultKeys);
         EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), kDefaultKeyFile);
     }
     for (const auto& file : shortFiles) {
         TempWorkDir dir;
         WriteBytes("Data/KeyConfig.dat", file);
-        InputState input;
-        LoadKeyConfig(input);
-        EXPECT_EQ(input.keyList, kDefaultKeys);
+        KeyConfig keys;
+        LoadKeyConfig(keys);
+        EXPECT_EQ(keys.keyList, kDefaultKeys);
         EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), kDefaultKeyFile);
     }
 }
@@ -191,29 +188,29 @@ TEST(KeyConfig, FileThatReadsInFullIsTakenAsItStandsAndKept) {
     for (const auto& c : cases) {
         TempWorkDir dir;
         WriteBytes("Data/KeyConfig.dat", c.file);
-        InputState input;
-        LoadKeyConfig(input);
-        EXPECT_EQ(input.keyList, c.keys);
+        KeyConfig keys;
+        LoadKeyConfig(keys);
+        EXPECT_EQ(keys.keyList, c.keys);
         EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), c.file);
     }
 }
 
 TEST(KeyConfig, ReadFailureLeavesTheListAlone) {
     TempWorkDir dir;
-    InputState input;
-    input.keyList = {7};
-    EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), -1);
+    KeyConfig keys;
+    keys.keyList = {7};
+    EXPECT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), -1);
     WriteBytes("Data/KeyConfig.dat", {1, 0, 0});
-    EXPECT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), -1);
-    EXPECT_EQ(input.keyList, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), -1);
+    EXPECT_EQ(keys.keyList, (std::vector<std::int32_t>{7}));
 }
 
 TEST(KeyConfig, NoDataFolderUsesDefaultsAndWritesNothing) {
     TempWorkDir dir(false);
-    InputState input;
-    LoadKeyConfig(input);
-    EXPECT_EQ(input.keyList, kDefaultKeys);
-    EXPECT_EQ(WriteKeyConfigFile(input, "KeyConfig.dat"), -1);
+    KeyConfig keys;
+    LoadKeyConfig(keys);
+    EXPECT_EQ(keys.keyList, kDefaultKeys);
+    EXPECT_EQ(WriteKeyConfigFile(keys, "KeyConfig.dat"), -1);
     EXPECT_FALSE(std::filesystem::exists("Data"));
 }
 
@@ -221,11 +218,11 @@ TEST(KeyConfig, WriteFailingHalfWayKeepsTheOldFile) {
     TempWorkDir dir;
     const Bytes old = {1, 0, 0, 0, 9, 0, 0, 0};
     WriteBytes("Data/KeyConfig.dat", old);
-    InputState input;
-    input.keyList = kDefaultKeys;
+    KeyConfig keys;
+    keys.keyList = kDefaultKeys;
     {
         FileSizeLimit limit(10);
-        EXPECT_EQ(WriteKeyConfigFile(input, "KeyConfig.dat"), -1);
+        EXPECT_EQ(WriteKeyConfigFile(keys, "KeyConfig.dat"), -1);
     }
     EXPECT_EQ(ReadBytes("Data/KeyConfig.dat"), old);
 }
@@ -253,9 +250,9 @@ TEST(KeyConfig, BindingReplacesOneCodeAndKeepsTheRest) {
         if (std::string(c.name) != "missing") WriteBytes("Data/KeyConfig.dat", c.file);
         const std::int32_t code = c.position == 0 ? 17 : 57;
         ASSERT_EQ(BindKeyConfig(c.position, code), 0) << c.name;
-        InputState input;
-        ASSERT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), 0) << c.name;
-        EXPECT_EQ(input.keyList, c.keys) << c.name;
+        KeyConfig keys;
+        ASSERT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), 0) << c.name;
+        EXPECT_EQ(keys.keyList, c.keys) << c.name;
     }
     TempWorkDir noData(false);
     EXPECT_EQ(BindKeyConfig(6, 57), -1) << "no Data/ folder";

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <sstream>
 #include "battle/battle_scene.h"
-#include "records/input_state.h"
 #include "save/key_config.h"
 #include "save/score_file.h"
 #include "tests/support/temp_dir.h"
@@ -77,14 +76,14 @@ struct Game {
             ReplayOptions options;
             options.observer = [&](long, const TitleScene* title, const BattleScene* battle,
                                    const std::vector<std::string>&) {
-                const int phase = battle != nullptr ? battle->phase : -9;
+                const int phase = battle != nullptr ? battle->sequence.phase : -9;
                 if (battle != nullptr && lastPhase == -9 && write(tell, "L", 1) != 1) _exit(3);
                 if (phase == BattlePhase::GameOver && !waited) {
                     char byte = 0;
                     if (!ReadFully(go, &byte, 1)) _exit(4);
                     waited = true;
                 }
-                if (phase == BattlePhase::Result) report.distance = battle->distance;
+                if (phase == BattlePhase::Result) report.distance = battle->advance.distance;
                 if (title != nullptr && waited && !reported) {
                     report.titleBest = static_cast<std::uint32_t>(title->bestScore);
                     if (write(tell, &report, sizeof report) != sizeof report) _exit(5);
@@ -209,8 +208,8 @@ TEST(SaveRace, KeysBoundAtOnceAreAllKept) {
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
-        InputState input;
-        ASSERT_EQ(ReadKeyConfigFile(input, "KeyConfig.dat"), 0);
-        EXPECT_EQ(input.keyList, (std::vector<std::int32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006})) << "round " << round;
+        KeyConfig keys;
+        ASSERT_EQ(ReadKeyConfigFile(keys, "KeyConfig.dat"), 0);
+        EXPECT_EQ(keys.keyList, (std::vector<std::int32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006})) << "round " << round;
     }
 }

@@ -92,7 +92,7 @@ struct RandomPlayer {
             buttons = (passes % 2 == 0) ? 1 : 0;
             return;
         }
-        if (battle->phase == BattlePhase::Result) {
+        if (battle->sequence.phase == BattlePhase::Result) {
             buttons = (passes % 2 == 0) ? 1 : 0;
             return;
         }

@@ -56,7 +56,7 @@ protected:
         switch (c.op) {
         case kit::DrawOp::Image: return c.image == scene.ground.image ? "ground" : "?";
         case kit::DrawOp::Box:
-            if (c.a == 0 && c.b == 0 && c.c == 640 && c.d == 480) return "cover";
+            if (c.a == 0 && c.b == 0 && c.c == kit::kScreenWidth && c.d == kit::kScreenHeight) return "cover";
             if (c.a == 40 && c.b == 40 && c.c == 599 && c.d == 439) return "panel";
             return "?";
         case kit::DrawOp::Circle: return "dot";
@@ -210,7 +210,7 @@ TEST_F(TitleDraw, CursorsSitOnTheClampedPointerMirroredAndTurning) {
     int y = -1;
     kit::GetMousePosition(&x, &y);
     EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 480);
+    EXPECT_EQ(y, kit::kScreenHeight);
 
     std::vector<kit::DrawCall> cursors;
     for (const kit::DrawCall& c : Draw()) {
@@ -219,7 +219,7 @@ TEST_F(TitleDraw, CursorsSitOnTheClampedPointerMirroredAndTurning) {
     ASSERT_EQ(cursors.size(), 2u);
     for (const kit::DrawCall& c : cursors) {
         EXPECT_EQ(c.a, 0);
-        EXPECT_EQ(c.b, 480);
+        EXPECT_EQ(c.b, kit::kScreenHeight);
         EXPECT_EQ(c.mirror, 1);
         EXPECT_DOUBLE_EQ(c.scale, 1.0);
     }

@@ -75,7 +75,7 @@ using TitleLeaving = TitleTest;
 
 TEST_F(TitleLoad, StartsTheIntroFromItsOpeningLayout) {
     EXPECT_EQ(scene.state, TitleState::Intro);
-    EXPECT_EQ(scene.step, 0);
+    EXPECT_EQ(scene.step, IntroStep::Appear);
     EXPECT_EQ(scene.frameTop.y, -128);
     EXPECT_EQ(scene.frameBottom.y, 444);
     EXPECT_EQ(scene.golem.alpha, 0);
@@ -114,31 +114,31 @@ TEST_F(TitleLoad, ReadsTheStoredBestAndSharesTheBandPicture) {
 // Milestones of the undisturbed intro: frames run so far, and what holds after them.
 TEST_F(TitleIntro, LastsTwoHundredSixtyEightFrames) {
     Intro(1);
-    EXPECT_EQ(scene.step, 1);
+    EXPECT_EQ(scene.step, IntroStep::BandsSlideIn);
     EXPECT_TRUE(scene.ground.visible && scene.rut.visible && scene.fadeIn.visible);
     EXPECT_TRUE(scene.cursors[0].visible && scene.cursors[1].visible);
 
     Intro(15);
     EXPECT_EQ(scene.frameTop.y, -68);
-    EXPECT_EQ(scene.step, 1);
+    EXPECT_EQ(scene.step, IntroStep::BandsSlideIn);
     Intro(1);  // 17
     EXPECT_EQ(scene.frameTop.y, -64);
     EXPECT_EQ(scene.frameBottom.y, 380);
     EXPECT_TRUE(scene.golem.visible);
-    EXPECT_EQ(scene.step, 2);
+    EXPECT_EQ(scene.step, IntroStep::GolemFadesIn);
 
     Intro(51);  // 68
     EXPECT_EQ(scene.golem.alpha, 255);
-    EXPECT_EQ(scene.step, 3);
+    EXPECT_EQ(scene.step, IntroStep::Brighten);
 
     Intro(84);  // 152
     EXPECT_EQ(scene.fadeIn.alpha, 3);
     EXPECT_EQ(kit::ScriptCurrentMusic(), "");
-    EXPECT_EQ(scene.step, 3);
+    EXPECT_EQ(scene.step, IntroStep::Brighten);
     Intro(1);  // 153
     EXPECT_EQ(scene.fadeIn.alpha, 0);
     EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
-    EXPECT_EQ(scene.step, 4);
+    EXPECT_EQ(scene.step, IntroStep::MenuSlidesIn);
     EXPECT_TRUE(scene.logo.visible && scene.menuStart.visible && scene.menuQuit.visible);
 
     Intro(114);  // 267
@@ -146,7 +146,7 @@ TEST_F(TitleIntro, LastsTwoHundredSixtyEightFrames) {
     EXPECT_EQ(scene.logo.x, 184);
     Intro(1);  // 268
     EXPECT_EQ(scene.state, TitleState::Menu);
-    EXPECT_EQ(scene.step, -1);
+    EXPECT_EQ(scene.step, IntroStep::Done);
     ExpectFinalLayout();
     EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 }
@@ -166,7 +166,7 @@ TEST_F(TitleIntro, ALeftClickSkipsToTheFinalLayoutAtAnyStep) {
         EXPECT_EQ(kit::ScriptTakeSounds(), std::vector<std::string>{kClick});
         EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
         EXPECT_EQ(scene.state, TitleState::Intro);
-        EXPECT_EQ(scene.step, 4);
+        EXPECT_EQ(scene.step, IntroStep::MenuSlidesIn);
         ExpectFinalLayout();
         EXPECT_TRUE(scene.frameTop.visible && scene.frameBottom.visible && scene.ground.visible);
 
@@ -213,7 +213,7 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         scene.state = TitleState::Menu;
-        scene.step = -1;
+        scene.step = IntroStep::Done;
         scene.manualPanel.visible = false;
         kit::ScriptSetMouse(c.x, c.y);
 
@@ -234,7 +234,7 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
         EXPECT_EQ(scene.state, c.chosen);
         EXPECT_EQ(kit::ScriptTakeSounds().size(), c.chosen == TitleState::Menu ? 0u : 1u);
         if (c.chosen == TitleState::Leaving) {
-            EXPECT_EQ(scene.step, 0);
+            EXPECT_EQ(scene.step, LeaveStep::DotAppears);
         }
         if (c.chosen == TitleState::Manual) {
             EXPECT_TRUE(scene.manualPanel.visible);
@@ -245,7 +245,8 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
 
 TEST_F(TitleMenu, PutsThePointerBackInsideTheWindow) {
     struct Case { int x, y, wantX, wantY; };
-    const Case cases[] = {{-5, -7, 0, 0}, {641, 481, 640, 480}, {640, 480, 640, 480}, {900, 200, 640, 200}};
+    constexpr int w = kit::kScreenWidth, h = kit::kScreenHeight;
+    const Case cases[] = {{-5, -7, 0, 0}, {w + 1, h + 1, w, h}, {w, h, w, h}, {900, 200, w, 200}};
     for (const Case& c : cases) {
         kit::ScriptSetMouse(c.x, c.y);
         UpdateTitleMenu(scene, kIdle);

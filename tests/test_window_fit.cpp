@@ -4,6 +4,7 @@
 #include <vector>
 #include "platform/hosts/picture_scale.h"
 #include "platform/hosts/window_fit.h"
+#include "platform/kit/kit.h"
 
 TEST(WindowFit, LargestWholeScaleCentredOnBlack) {
     struct Case {
@@ -21,12 +22,12 @@ TEST(WindowFit, LargestWholeScaleCentredOnBlack) {
         {0, 0, {1, 0, 0}},
     };
     for (const Case& c : cases) {
-        const PictureFit fit = FitPicture(c.width, c.height, 640, 480);
+        const PictureFit fit = FitPicture(c.width, c.height, kit::kScreenWidth, kit::kScreenHeight);
         EXPECT_EQ(fit.scale, c.want.scale) << c.width << "x" << c.height;
         EXPECT_EQ(fit.left, c.want.left) << c.width << "x" << c.height;
         EXPECT_EQ(fit.top, c.want.top) << c.width << "x" << c.height;
     }
-    EXPECT_EQ(LargestScale(1920, 1040, 640, 480), 2) << "a 1080p desktop less its panel";
+    EXPECT_EQ(LargestScale(1920, 1040, kit::kScreenWidth, kit::kScreenHeight), 2) << "a 1080p desktop less its panel";
 }
 
 TEST(WindowFit, PointerMapsThroughScaleAndBorderUnclamped) {

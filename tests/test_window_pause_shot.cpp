@@ -89,7 +89,7 @@ protected:
     // A red picture with a white pixel at its top left, shown, and the back buffer cleared as
     // the frame step does.
     void ShowRedPicture() {
-        kit::DrawBox(0, 0, 640, 480, kit::MakeColor(200, 0, 0), 1);
+        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(200, 0, 0), 1);
         kit::DrawBox(0, 0, 1, 1, kit::MakeColor(255, 255, 255), 1);
         kit::PresentFrame();
         kit::ClearScreen();
@@ -180,7 +180,7 @@ TEST_F(WindowHost, F12WritesThePictureShownAndAFolderThatCannotBeWrittenIsSaid) 
         EXPECT_EQ(file.filename().string().rfind("StoneStomp-20", 0), 0U) << file;
         int width = 0, height = 0;
         const std::vector<std::uint32_t> pixels = ReadPng(file, &width, &height);
-        ASSERT_EQ(width * height, 640 * 480);
+        ASSERT_EQ(width * height, kit::kScreenWidth * kit::kScreenHeight);
         EXPECT_EQ(pixels[0], 0xFFFFFFu);
         EXPECT_EQ(pixels[1], 0xC80000u);
         EXPECT_EQ(pixels.back(), 0xC80000u);

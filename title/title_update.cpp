@@ -31,7 +31,7 @@ void PlaceFinalLayout(TitleScene& scene) {
 
 void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     switch (scene.step) {
-    case 0:  // the background layers and the cursor appear
+    case IntroStep::Appear:  // the background layers and the cursor appear
         scene.cursors[0].visible = true;
         scene.cursors[1].visible = true;
         scene.ground.visible = true;
@@ -39,24 +39,24 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
         scene.fadeIn.visible = true;
         scene.frameTop.visible = true;
         scene.frameBottom.visible = true;
-        scene.step = 1;
+        scene.step = IntroStep::BandsSlideIn;
         break;
-    case 1:  // the bands slide in from the top and bottom edges
+    case IntroStep::BandsSlideIn:  // the bands slide in from the top and bottom edges
         scene.frameTop.y += 4;
         scene.frameBottom.y -= 4;
         if (scene.frameTop.y >= -64) {
             scene.golem.visible = true;
-            scene.step = 2;
+            scene.step = IntroStep::GolemFadesIn;
         }
         break;
-    case 2:  // the golem fades in
+    case IntroStep::GolemFadesIn:  // the golem fades in
         scene.golem.alpha += 5;
         if (scene.golem.alpha >= 255) {
             scene.golem.alpha = 255;
-            scene.step = 3;
+            scene.step = IntroStep::Brighten;
         }
         break;
-    case 3:  // the background brightens
+    case IntroStep::Brighten:  // the background brightens
         scene.fadeIn.alpha -= 3;
         if (scene.fadeIn.alpha <= 0) {
             scene.logo.visible = true;
@@ -64,10 +64,10 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
             scene.menuManual.visible = true;
             scene.menuQuit.visible = true;
             kit::PlayMusic(kTitleMusic, 3);
-            scene.step = 4;
+            scene.step = IntroStep::MenuSlidesIn;
         }
         break;
-    case 4:  // logo and menu slide in
+    case IntroStep::MenuSlidesIn:  // logo and menu slide in
         scene.menuStart.x += 4;
         scene.menuManual.x += 4;
         scene.logo.x -= 4;
@@ -75,7 +75,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
         if (scene.logo.x <= 180 && scene.menuStart.x >= 120 && scene.menuManual.x >= 120 &&
             scene.menuQuit.x >= 120) {
             PlaceFinalLayout(scene);
-            scene.step = -1;
+            scene.step = IntroStep::Done;
         }
         break;
     default:
@@ -83,13 +83,13 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     }
 
     // The frame that finishes the intro does not look at the button.
-    if (scene.step == -1) {
+    if (scene.step == IntroStep::Done) {
         scene.state = TitleState::Menu;
         return;
     }
     if (!Pressed(input.mouseLeft, input.mouseLeftPrev)) return;
 
-    // Skip: everything to its final place; the next frame's step 4 finishes the intro.
+    // Skip: everything to its final place; the next frame's MenuSlidesIn finishes the intro.
     scene.ground.visible = true;
     scene.rut.visible = true;
     scene.frameTop.visible = true;
@@ -112,7 +112,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     PlaceFinalLayout(scene);
     kit::PlayMusic(kTitleMusic, 3);
     PlayClick(scene);
-    scene.step = 4;
+    scene.step = IntroStep::MenuSlidesIn;
 }
 
 void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
@@ -126,14 +126,14 @@ void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
     if (onStart && click) {
         PlayClick(scene);
         scene.state = TitleState::Leaving;
-        scene.step = 0;
+        scene.step = LeaveStep::DotAppears;
     }
 
     // Clicking the golem starts a game too, without a highlight.
     if (Inside(x, y, 300, 184, 579, 383) && click) {
         PlayClick(scene);
         scene.state = TitleState::Leaving;
-        scene.step = 0;
+        scene.step = LeaveStep::DotAppears;
     }
 
     const bool onManual = Inside(x, y, 20, 268, 221, 307);
@@ -177,24 +177,24 @@ void UpdateTitleManual(TitleScene& scene, const InputState& input) {
 
 void UpdateTitleLeaving(TitleScene& scene) {
     switch (scene.step) {
-    case 0:
+    case LeaveStep::DotAppears:
         scene.golemDot.visible = true;
         scene.golemDot.alpha = 0;
-        scene.step = 1;
+        scene.step = LeaveStep::DotLights;
         break;
-    case 1:  // the dot lights, then a pause
+    case LeaveStep::DotLights:  // the dot lights, then a pause
         scene.golemDot.alpha = 255;
         scene.leaveDelay = 20;
-        scene.step = 2;
+        scene.step = LeaveStep::Pause;
         break;
-    case 2:
+    case LeaveStep::Pause:
         scene.leaveDelay -= 1;
         if (scene.leaveDelay <= 0) {
             scene.fadeOut.visible = true;
-            scene.step = 3;
+            scene.step = LeaveStep::FadeOut;
         }
         break;
-    case 3:  // the golem drifts down-left while the screen goes black
+    case LeaveStep::FadeOut:  // the golem drifts down-left while the screen goes black
         scene.fadeOut.alpha += 4;
         scene.golem.x -= 2;
         scene.golem.y += 1;
@@ -202,11 +202,11 @@ void UpdateTitleLeaving(TitleScene& scene) {
         scene.golemDot.y += 1;
         if (scene.fadeOut.alpha >= 255) {
             kit::StopMusic();
-            scene.step = 4;
+            scene.step = LeaveStep::Done;
         }
         break;
     default:
         break;
     }
-    if (scene.step == 4) scene.state = TitleState::StartGame;
+    if (scene.step == LeaveStep::Done) scene.state = TitleState::StartGame;
 }

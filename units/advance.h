@@ -1,6 +1,7 @@
 // The advance: speed, its limits, and the distance that is the score.
 #pragma once
 
-struct BattleScene;
+struct Advance;
+struct Golem;
 
-void UpdateAdvance(BattleScene& scene);
+void UpdateAdvance(Advance& advance, const Golem& golem);

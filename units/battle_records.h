@@ -1,5 +1,5 @@
-// BattleScene and its records: the whole state of one game. The rules of play here and the
-// battle scene above both change them.
+// BattleScene and its records: the whole state of one game, grouped by what the rules read.
+// The rules of play here and the battle scene above both change them.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,19 @@ enum : int { Finished = 0, Waiting = 1, Growing = 2 };
 
 namespace BattlePhase {
 enum : int { Start = 0, Play = 1, GameOver = 2, Result = 3, FadeOut = 4, Done = -1 };
+}
+
+// The start sequence's steps, in their order; Done starts play.
+namespace StartStep {
+enum : int {
+    Black = 0, FadeIn = 1, GolemWalksUp = 2, Wait = 3, BandOpens = 4, LogoSlidesIn = 5,
+    LogoHolds = 6, HudSlidesIn = 7, Done = -1
+};
+}
+
+// Game over's steps, in their order; Done shows the result.
+namespace GameOverStep {
+enum : int { Explode = 0, SmallBlasts = 1, BigBlast = 2, Flash = 3, ResultSlidesIn = 4, Done = -1 };
 }
 
 // Offsets of the arm's three parts from its shoulder, hundredths of a pixel of the unscaled golem.
@@ -90,18 +103,8 @@ struct NewBestHook {
 using UnitList = std::vector<std::unique_ptr<Unit>>;
 using EffectList = std::vector<std::unique_ptr<Effect>>;
 
-struct BattleScene {
-    Body golem;
-    GolemArm arms[2];           // [0] front arm (right button), [1] rear arm (left button)
-    int aimX = 0;
-    int aimY = 0;
-    bool cursorVisible = false;
-    int cursorAngles[2] = {0, 0};
-    Sprite cursors[2];
-    Sprite hpGauge;
-    Sprite hpGaugeBack;
-    Sprite hpCover;             // scale holds the cover's width in pixels
-    Sprite speedNeedle;         // (x, y) the pivot, scale the length factor, red/green/blue the colour
+// The battle's loaded picture handles.
+struct BattlePictures {
     int groundImage = 0;
     int mountainImage = 0;
     int fortressImage = 0;
@@ -109,37 +112,11 @@ struct BattleScene {
     int itemImage = 0;
     int soldierImages[2] = {0, 0};
     int bombSoldierImages[2] = {0, 0};
-    Sprite startBand;           // scale holds the band's half height
-    Sprite goAheadLogo;
-    Sprite gameOverLogo;
-    Sprite frameTop;
-    Sprite frameBottom;
-    Sprite distanceDigit;
     int numberTiles[11] = {};
-    Sprite distanceSign;
-    Sprite resultDigit;
-    Sprite resultSign;
-    Sprite newRecordMark;
-    int fadeAlpha = 0;
-    int flashAlpha = 0;
-    int hp = 0;
-    int hpMax = 0;
-    float speed = 0.0f;         // hundredths of a pixel per frame
-    int cruiseSpeed = 0;
-    int maxSpeed = 0;
-    float cruiseAccel = 0.0f;
-    int dashAccel = 0;
-    unsigned int reachLimit = 0;
-    std::uint32_t distance = 0; // hundredths of a pixel; the score
-    bool dashing = false;
-    int dashTimer = 0;
-    int itemCountdown = 0;
-    int objectCountdown = 0;
-    UnitList objects;           // mountains, fortresses, castles, repair items
-    UnitList troops;            // soldiers, bomb soldiers
-    int damageTintTimer = 0;
-    int repairTintTimer = 0;
-    int groundOffset = 0;
+};
+
+// The battle's loaded sound handles.
+struct BattleSounds {
     int startSound1 = 0;
     int startSound2 = 0;
     int dashSound = 0;
@@ -149,10 +126,82 @@ struct BattleScene {
     int gameOverSound = 0;
     int clickSound = 0;
     int repairSound = 0;
+};
+
+// The golem: its body, arms, aim, health, dash and tint.
+struct Golem {
+    Sprite sprite;
+    HitCircle hit;
+    GolemArm arms[2];           // [0] front arm (right button), [1] rear arm (left button)
+    int aimX = 0;
+    int aimY = 0;
+    unsigned int reachLimit = 0;
+    int hp = 0;
+    int hpMax = 0;
+    bool dashing = false;
+    int dashTimer = 0;
+    int damageTintTimer = 0;
+    int repairTintTimer = 0;
+};
+
+// The advance: speed and its limits, the distance that is the score, the ground's scroll.
+struct Advance {
+    float speed = 0.0f;         // hundredths of a pixel per frame
+    int cruiseSpeed = 0;
+    int maxSpeed = 0;
+    float cruiseAccel = 0.0f;
+    int dashAccel = 0;
+    std::uint32_t distance = 0; // hundredths of a pixel; the score
+    int groundOffset = 0;
+};
+
+// The field: its units and the countdowns to the next ones.
+struct Field {
+    int itemCountdown = 0;
+    int objectCountdown = 0;
+    UnitList objects;           // mountains, fortresses, castles, repair items
+    UnitList troops;            // soldiers, bomb soldiers
+};
+
+// The HUD: cursor, gauges, speed needle and distance.
+struct Hud {
+    bool cursorVisible = false;
+    int cursorAngles[2] = {0, 0};
+    Sprite cursors[2];
+    Sprite hpGauge;
+    Sprite hpGaugeBack;
+    Sprite hpCover;             // scale holds the cover's width in pixels
+    Sprite speedNeedle;         // (x, y) the pivot, scale the length factor, red/green/blue the colour
+    Sprite distanceDigit;
+    Sprite distanceSign;
+};
+
+// The phase and what it shows over the field: fades, bands, logos, the result and the record.
+struct PhaseSequence {
     int phase = 0;              // BattlePhase
-    int step = 0;
+    int step = 0;               // StartStep or GameOverStep
     int phaseTimer = 0;
-    EffectList effects;
+    int fadeAlpha = 0;
+    int flashAlpha = 0;
+    Sprite startBand;           // scale holds the band's half height
+    Sprite goAheadLogo;
+    Sprite gameOverLogo;
+    Sprite frameTop;
+    Sprite frameBottom;
+    Sprite resultDigit;
+    Sprite resultSign;
+    Sprite newRecordMark;
     std::uint32_t bestScore = 0;
     NewBestHook newBest;        // set by the app; none in tests
+};
+
+struct BattleScene {
+    BattlePictures pictures;
+    BattleSounds sounds;
+    Golem golem;
+    Advance advance;
+    Field field;
+    EffectList effects;
+    Hud hud;
+    PhaseSequence sequence;
 };

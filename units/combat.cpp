@@ -18,7 +18,7 @@ constexpr int kTintFrames = 10;
 void ExplodeAt(BattleScene& scene, const Unit& u, int radius) {
     const int cx = static_cast<int>(u.hit.posX / 100 + static_cast<double>(u.hit.centerX));
     const int cy = static_cast<int>(u.hit.posY / 100 + static_cast<double>(u.hit.centerY));
-    SpawnEffect(scene.effects, 0, cx, cy, radius, 10, scene.explosionSound, 200);
+    SpawnEffect(scene.effects, 0, cx, cy, radius, 10, scene.sounds.explosionSound, 200);
 }
 
 // Away from the circle's centre, turned by a random 60 degrees at most either way.
@@ -27,24 +27,24 @@ double KnockHeading(const Unit& u, const HitCircle& from) {
 }
 
 void Heal(BattleScene& scene, int amount) {
-    scene.hp += amount;
-    if (scene.hp > scene.hpMax) scene.hp = scene.hpMax;
+    scene.golem.hp += amount;
+    if (scene.golem.hp > scene.golem.hpMax) scene.golem.hp = scene.golem.hpMax;
 }
 
 void SlowDown(BattleScene& scene, double amount) {
-    scene.speed = static_cast<float>(static_cast<double>(scene.speed) - amount);
-    if (scene.speed < 0.0f) scene.speed = 0.0f;
+    scene.advance.speed = static_cast<float>(static_cast<double>(scene.advance.speed) - amount);
+    if (scene.advance.speed < 0.0f) scene.advance.speed = 0.0f;
 }
 
 void FistHits(BattleScene& scene, const HitCircle& fist) {
-    for (Unit* u : CollectHits(scene, fist)) {
+    for (Unit* u : CollectHits(scene.field, fist)) {
         ExplodeAt(scene, *u, u->hit.radius);
         u->state = UnitState::Flying;
         u->hit.solid = false;
         if (u->type == UnitType::Mountain) {
             // Smashing a mountain feeds the golem.
             Heal(scene, kMountainRepair);
-            scene.repairTintTimer = kTintFrames;
+            scene.golem.repairTintTimer = kTintFrames;
         }
         u->timer = kFlightFrames;
         u->heading = KnockHeading(*u, fist);
@@ -55,35 +55,36 @@ void FistHits(BattleScene& scene, const HitCircle& fist) {
 void WalkInto(BattleScene& scene, Unit& u) {
     u.state = UnitState::Gone;
     u.hit.solid = false;
-    const int percent = static_cast<int>(100 * static_cast<double>(scene.speed) / scene.maxSpeed);
+    const Advance& advance = scene.advance;
+    const int percent = static_cast<int>(100 * static_cast<double>(advance.speed) / advance.maxSpeed);
     switch (u.type) {
     case UnitType::Mountain:
         if (percent < 20) {
-            scene.speed = 0.0f;  // a slow golem just stops against it
+            scene.advance.speed = 0.0f;  // a slow golem just stops against it
             break;
         }
-        scene.hp -= kMountainDamage;
+        scene.golem.hp -= kMountainDamage;
         SlowDown(scene, static_cast<double>(u.sprite.scale) * 250);
-        kit::PlaySound(scene.damageSound, 1, 1);
+        kit::PlaySound(scene.sounds.damageSound, 1, 1);
         ExplodeAt(scene, u, static_cast<int>(static_cast<double>(u.sprite.scale) * 100));
-        scene.damageTintTimer = kTintFrames;
+        scene.golem.damageTintTimer = kTintFrames;
         break;
     case UnitType::Soldier:
         if (percent >= 30) break;  // trampled
-        scene.hp -= kSoldierDamage;
-        scene.damageTintTimer = 1;
+        scene.golem.hp -= kSoldierDamage;
+        scene.golem.damageTintTimer = 1;
         ExplodeAt(scene, u, u.hit.radius);
         break;
     case UnitType::BombSoldier:
-        scene.hp -= kBombDamage;
+        scene.golem.hp -= kBombDamage;
         SlowDown(scene, 10);
         ExplodeAt(scene, u, 80);
-        scene.damageTintTimer = kTintFrames;
+        scene.golem.damageTintTimer = kTintFrames;
         break;
     case UnitType::RepairItem:
-        Heal(scene, static_cast<int>(scene.hpMax * 0.2));
-        kit::PlaySound(scene.repairSound, 1, 1);
-        scene.repairTintTimer = kTintFrames;
+        Heal(scene, static_cast<int>(scene.golem.hpMax * 0.2));
+        kit::PlaySound(scene.sounds.repairSound, 1, 1);
+        scene.golem.repairTintTimer = kTintFrames;
         break;
     default:
         break;  // fortresses and castles are trampled
@@ -92,9 +93,9 @@ void WalkInto(BattleScene& scene, Unit& u) {
 
 }  // namespace
 
-std::vector<Unit*> CollectHits(BattleScene& scene, const HitCircle& circle) {
+std::vector<Unit*> CollectHits(Field& field, const HitCircle& circle) {
     std::vector<Unit*> hits;
-    for (const UnitList* list : {&scene.objects, &scene.troops}) {
+    for (const UnitList* list : {&field.objects, &field.troops}) {
         for (const std::unique_ptr<Unit>& u : *list) {
             if (CirclesOverlap(u->hit, circle)) hits.push_back(u.get());
         }
@@ -104,17 +105,17 @@ std::vector<Unit*> CollectHits(BattleScene& scene, const HitCircle& circle) {
 
 void ResolveCombat(BattleScene& scene) {
     // The front fist first: a unit it took is no longer solid for the rear fist or the body.
-    for (const GolemArm& arm : scene.arms) {
+    for (const GolemArm& arm : scene.golem.arms) {
         if (arm.fistHit.solid) FistHits(scene, arm.fistHit);
     }
 
-    for (Unit* u : CollectHits(scene, scene.golem.hit)) {
-        if (scene.dashing) {
+    for (Unit* u : CollectHits(scene.field, scene.golem.hit)) {
+        if (scene.golem.dashing) {
             // A dashing golem knocks everything away unharmed; the flight keeps the unit's timer.
             u->state = UnitState::Flying;
             u->hit.solid = false;
             u->heading = KnockHeading(*u, scene.golem.hit);
-            kit::PlaySound(scene.explosionSound, 1, 1);
+            kit::PlaySound(scene.sounds.explosionSound, 1, 1);
         } else {
             WalkInto(scene, *u);
         }

@@ -3,9 +3,10 @@
 #include <vector>
 
 struct BattleScene;
+struct Field;
 struct HitCircle;
 struct Unit;
 
 // Every solid unit of objects, then of troops, that overlaps the circle, in list order.
-std::vector<Unit*> CollectHits(BattleScene& scene, const HitCircle& circle);
+std::vector<Unit*> CollectHits(Field& field, const HitCircle& circle);
 void ResolveCombat(BattleScene& scene);

@@ -81,22 +81,22 @@ void ArmEndAction(GolemArm& arm) {
 
 }  // namespace
 
-void UpdateGolemControl(BattleScene& scene, const InputState& input) {
-    UpdateAim(scene);
-    ReadArmButtons(scene, input);
-    UpdateArms(scene);
-    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(scene);
-    UpdateDash(scene);
+void UpdateGolemControl(Golem& golem, Hud& hud, const BattleSounds& sounds, const InputState& input) {
+    UpdateAim(golem, hud);
+    ReadArmButtons(golem, sounds, input);
+    UpdateArms(golem);
+    if (Pressed(input.mouseMiddle, input.mouseMiddlePrev)) StartDash(golem, sounds);
+    UpdateDash(golem);
 }
 
-void UpdateAim(BattleScene& scene) {
+void UpdateAim(Golem& golem, Hud& hud) {
     int x = 0;
     int y = 0;
     ConfineCursor(x, y);
-    scene.cursorAngles[0] += 1;
-    scene.cursorAngles[1] += 2;
-    scene.aimX = x;
-    scene.aimY = y;
+    hud.cursorAngles[0] += 1;
+    hud.cursorAngles[1] += 2;
+    golem.aimX = x;
+    golem.aimY = y;
 }
 
 void EnterArmState(GolemArm& arm, int state) {
@@ -161,15 +161,15 @@ void EnterArmState(GolemArm& arm, int state) {
     }
 }
 
-void ReadArmButtons(BattleScene& scene, const InputState& input) {
+void ReadArmButtons(Golem& golem, const BattleSounds& sounds, const InputState& input) {
     // The right button works the front arm, the left button the rear arm.
     const int now[2] = {input.mouseRight, input.mouseLeft};
     const int prev[2] = {input.mouseRightPrev, input.mouseLeftPrev};
     for (int i = 0; i < 2; ++i) {
-        GolemArm& arm = scene.arms[i];
+        GolemArm& arm = golem.arms[i];
         if (Released(now[i], prev[i]) && arm.releaseArmed) {
-            ThrowPunch(arm, scene.aimX, scene.aimY, scene);
-            kit::PlaySound(scene.attackSound, 1, 1);
+            ThrowPunch(arm, golem.aimX, golem.aimY, golem);
+            kit::PlaySound(sounds.attackSound, 1, 1);
         }
         const bool held = Held(now[i], prev[i]);
         if (held && arm.ready) EnterArmState(arm, ArmState::Charging);
@@ -177,23 +177,23 @@ void ReadArmButtons(BattleScene& scene, const InputState& input) {
             float& scale = FistScale(arm);
             scale += arm.fistGrowth;
             if (scale > arm.fistScaleMax) scale = arm.fistScaleMax;
-            scene.hp -= kChargeCost;  // paid also once the fist is full
+            golem.hp -= kChargeCost;  // paid also once the fist is full
         }
     }
 }
 
-void ThrowPunch(GolemArm& arm, int mx, int my, BattleScene& scene) {
-    scene.hp -= kPunchCost;
+void ThrowPunch(GolemArm& arm, int mx, int my, Golem& golem) {
+    golem.hp -= kPunchCost;
     // The fist's half size now: a bigger fist aims its corner further back.
     const int g = static_cast<int>(static_cast<double>(FistScale(arm)) * Pictures::kFist.width * 0.5);
-    const int sx = scene.golem.hit.posX / 100 + arm.shoulderX;
-    const int sy = scene.golem.hit.posY / 100 + arm.shoulderY;
+    const int sx = golem.hit.posX / 100 + arm.shoulderX;
+    const int sy = golem.hit.posY / 100 + arm.shoulderY;
     int fistX = mx - g - sx;
     int fistY = my - g - sy;
     int jointX = mx - kJointHalfSize - sx;
     int jointY = my - kJointHalfSize - sy;
-    AimVector(fistX, fistY, scene.reachLimit);
-    AimVector(jointX, jointY, scene.reachLimit);
+    AimVector(fistX, fistY, golem.reachLimit);
+    AimVector(jointX, jointY, golem.reachLimit);
     arm.punchPose.x0 = jointX / 5;
     arm.punchPose.x1 = jointX / 2;
     arm.punchPose.x2 = fistX;
@@ -203,9 +203,9 @@ void ThrowPunch(GolemArm& arm, int mx, int my, BattleScene& scene) {
     EnterArmState(arm, ArmState::Punching);
 }
 
-void UpdateArms(BattleScene& scene) {
-    const double golemScale = static_cast<double>(scene.golem.sprite.scale);
-    for (GolemArm& arm : scene.arms) {
+void UpdateArms(Golem& golem) {
+    const double golemScale = static_cast<double>(golem.sprite.scale);
+    for (GolemArm& arm : golem.arms) {
         arm.timer -= 1;
         if (arm.tweening) {
             arm.pose.x0 -= arm.poseStep.x0;
@@ -223,29 +223,29 @@ void UpdateArms(BattleScene& scene) {
         arm.fistHit.centerX = static_cast<float>(half);
         arm.fistHit.centerY = static_cast<float>(half);
         arm.fistHit.radius = static_cast<int>(half);
-        arm.fistHit.posX = scene.golem.hit.posX + arm.shoulderX * 100 +
+        arm.fistHit.posX = golem.hit.posX + arm.shoulderX * 100 +
                            static_cast<int>(arm.pose.x2 * golemScale);
-        arm.fistHit.posY = scene.golem.hit.posY + arm.shoulderY * 100 +
+        arm.fistHit.posY = golem.hit.posY + arm.shoulderY * 100 +
                            static_cast<int>(arm.pose.y2 * golemScale);
 
         if (arm.timer < 0) ArmEndAction(arm);
     }
 }
 
-void StartDash(BattleScene& scene) {
-    if (scene.dashing) return;  // a second press does not extend the dash
-    kit::PlaySound(scene.dashSound, 1, 1);
-    scene.dashTimer = kDashFrames;
-    scene.dashing = true;
-    for (GolemArm& arm : scene.arms) EnterArmState(arm, ArmState::DashIn);
+void StartDash(Golem& golem, const BattleSounds& sounds) {
+    if (golem.dashing) return;  // a second press does not extend the dash
+    kit::PlaySound(sounds.dashSound, 1, 1);
+    golem.dashTimer = kDashFrames;
+    golem.dashing = true;
+    for (GolemArm& arm : golem.arms) EnterArmState(arm, ArmState::DashIn);
 }
 
-void UpdateDash(BattleScene& scene) {
-    if (!scene.dashing) return;
-    scene.dashTimer -= 1;
-    scene.hp -= kDashCost;
-    if (scene.dashTimer < 0) {
-        scene.dashing = false;
-        for (GolemArm& arm : scene.arms) EnterArmState(arm, ArmState::DashOut);
+void UpdateDash(Golem& golem) {
+    if (!golem.dashing) return;
+    golem.dashTimer -= 1;
+    golem.hp -= kDashCost;
+    if (golem.dashTimer < 0) {
+        golem.dashing = false;
+        for (GolemArm& arm : golem.arms) EnterArmState(arm, ArmState::DashOut);
     }
 }

@@ -1,17 +1,19 @@
 // Golem control: the aim, the two arms' state machines, punches and the dash.
 #pragma once
 
-struct BattleScene;
+struct BattleSounds;
+struct Golem;
 struct GolemArm;
+struct Hud;
 struct InputState;
 
 // The golem's steps of a play frame in their order: the aim, the arms' buttons and states, a
 // dash started by a middle press, the dash.
-void UpdateGolemControl(BattleScene& scene, const InputState& input);
-void UpdateAim(BattleScene& scene);
+void UpdateGolemControl(Golem& golem, Hud& hud, const BattleSounds& sounds, const InputState& input);
+void UpdateAim(Golem& golem, Hud& hud);
 void EnterArmState(GolemArm& arm, int state);
-void ReadArmButtons(BattleScene& scene, const InputState& input);
-void ThrowPunch(GolemArm& arm, int mx, int my, BattleScene& scene);
-void UpdateArms(BattleScene& scene);
-void StartDash(BattleScene& scene);
-void UpdateDash(BattleScene& scene);
+void ReadArmButtons(Golem& golem, const BattleSounds& sounds, const InputState& input);
+void ThrowPunch(GolemArm& arm, int mx, int my, Golem& golem);
+void UpdateArms(Golem& golem);
+void StartDash(Golem& golem, const BattleSounds& sounds);
+void UpdateDash(Golem& golem);

@@ -46,33 +46,33 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
     LoadBattleScene(scene);
     scene.golem.hit.posX = kPlayGolemX;
     scene.golem.hit.posY = kPlayGolemY;
-    scene.phase = BattlePhase::Play;
-    scene.step = -1;
-    scene.cursorVisible = true;
+    scene.sequence.phase = BattlePhase::Play;
+    scene.sequence.step = StartStep::Done;
+    scene.hud.cursorVisible = true;
 
-    scene.mountainImage = 101;
-    scene.fortressImage = 102;
-    scene.castleImage = 103;
-    scene.soldierImages[0] = 104;
-    scene.soldierImages[1] = 105;
-    scene.bombSoldierImages[0] = 106;
-    scene.bombSoldierImages[1] = 107;
-    scene.itemImage = 108;
+    scene.pictures.mountainImage = 101;
+    scene.pictures.fortressImage = 102;
+    scene.pictures.castleImage = 103;
+    scene.pictures.soldierImages[0] = 104;
+    scene.pictures.soldierImages[1] = 105;
+    scene.pictures.bombSoldierImages[0] = 106;
+    scene.pictures.bombSoldierImages[1] = 107;
+    scene.pictures.itemImage = 108;
 
-    scene.startSound1 = LoadTestSound(folder, "00_se_game_start1.wav");
-    scene.startSound2 = LoadTestSound(folder, "01_se_game_start2.wav");
-    scene.dashSound = LoadTestSound(folder, "02_se_dush.wav");
-    scene.attackSound = LoadTestSound(folder, "03_se_atack.wav");
-    scene.explosionSound = LoadTestSound(folder, "04_se_explosion.wav");
-    scene.damageSound = LoadTestSound(folder, "05_se_damage.wav");
-    scene.gameOverSound = LoadTestSound(folder, "06_se_game_over.wav");
-    scene.clickSound = LoadTestSound(folder, "07_se_crick.wav");
-    scene.repairSound = LoadTestSound(folder, "08_se_repair.wav");
+    scene.sounds.startSound1 = LoadTestSound(folder, "00_se_game_start1.wav");
+    scene.sounds.startSound2 = LoadTestSound(folder, "01_se_game_start2.wav");
+    scene.sounds.dashSound = LoadTestSound(folder, "02_se_dush.wav");
+    scene.sounds.attackSound = LoadTestSound(folder, "03_se_atack.wav");
+    scene.sounds.explosionSound = LoadTestSound(folder, "04_se_explosion.wav");
+    scene.sounds.damageSound = LoadTestSound(folder, "05_se_damage.wav");
+    scene.sounds.gameOverSound = LoadTestSound(folder, "06_se_game_over.wav");
+    scene.sounds.clickSound = LoadTestSound(folder, "07_se_crick.wav");
+    scene.sounds.repairSound = LoadTestSound(folder, "08_se_repair.wav");
 }
 
-void NextFrame(InputState& input, int mask) {
+void NextFrame(InputState& input, FramePacing& pacing, int mask) {
     kit::ScriptSetButtons(mask);
-    FrameStep(input);
+    FrameStep(input, pacing);
 }
 
 std::vector<std::string> TakeSoundNames() {

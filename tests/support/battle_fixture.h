@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "app/frame_step.h"
 #include "battle/battle_scene.h"
 #include "records/input_state.h"
 #include "tests/support/temp_dir.h"
@@ -20,7 +21,7 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& sound
 
 // The next pass's FrameStep with these buttons down (1 left, 2 right, 4 middle): the game's own
 // snapshot, which moves the current buttons to the previous ones.
-void NextFrame(InputState& input, int mask);
+void NextFrame(InputState& input, FramePacing& pacing, int mask);
 
 // Sounds started since the last call, as bare file names ("03_se_atack.wav").
 std::vector<std::string> TakeSoundNames();
@@ -33,6 +34,7 @@ protected:
 
     BattleScene scene;
     InputState input;
+    FramePacing pacing;
 
 private:
     // The working folder: it has no Data/, so loading never writes a score file.

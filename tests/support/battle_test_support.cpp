@@ -43,10 +43,10 @@ void RunBattleFrame(BattleScene& scene, const InputState& input) {
 }
 
 int RunUntilPhaseChanges(BattleScene& scene, int limit) {
-    const int phase = scene.phase;
+    const int phase = scene.sequence.phase;
     for (int frame = 1; frame <= limit; ++frame) {
         RunBattleFrame(scene);
-        if (scene.phase != phase) return frame;
+        if (scene.sequence.phase != phase) return frame;
     }
     return -1;
 }

@@ -89,29 +89,29 @@ void TraceTitle(Json& json, const TitleScene& title) {
 }
 
 void TraceBattle(Json& json, const BattleScene& b) {
-    json.Key("phase"); json.Int(b.phase);
-    json.Key("step"); json.Int(b.step);
-    json.Key("phaseTimer"); json.Int(b.phaseTimer);
-    json.Key("hp"); json.Int(b.hp);
-    json.Key("speed"); json.Float(b.speed);
-    json.Key("maxSpeed"); json.Int(b.maxSpeed);
-    json.Key("cruiseSpeed"); json.Int(b.cruiseSpeed);
-    json.Key("distance"); json.Int(b.distance);
-    json.Key("dashing"); json.Bool(b.dashing);
-    json.Key("dashTimer"); json.Int(b.dashTimer);
-    json.Key("objectCountdown"); json.Int(b.objectCountdown);
-    json.Key("itemCountdown"); json.Int(b.itemCountdown);
-    json.Key("aim"); json.Ints({b.aimX, b.aimY});
+    json.Key("phase"); json.Int(b.sequence.phase);
+    json.Key("step"); json.Int(b.sequence.step);
+    json.Key("phaseTimer"); json.Int(b.sequence.phaseTimer);
+    json.Key("hp"); json.Int(b.golem.hp);
+    json.Key("speed"); json.Float(b.advance.speed);
+    json.Key("maxSpeed"); json.Int(b.advance.maxSpeed);
+    json.Key("cruiseSpeed"); json.Int(b.advance.cruiseSpeed);
+    json.Key("distance"); json.Int(b.advance.distance);
+    json.Key("dashing"); json.Bool(b.golem.dashing);
+    json.Key("dashTimer"); json.Int(b.golem.dashTimer);
+    json.Key("objectCountdown"); json.Int(b.field.objectCountdown);
+    json.Key("itemCountdown"); json.Int(b.field.itemCountdown);
+    json.Key("aim"); json.Ints({b.golem.aimX, b.golem.aimY});
     json.Key("golem"); json.Ints({b.golem.hit.posX, b.golem.hit.posY});
     json.Key("tint"); json.Ints({b.golem.sprite.red, b.golem.sprite.green, b.golem.sprite.blue});
-    json.Key("fadeAlpha"); json.Int(b.fadeAlpha);
-    json.Key("flashAlpha"); json.Int(b.flashAlpha);
-    json.Key("damageTintTimer"); json.Int(b.damageTintTimer);
-    json.Key("repairTintTimer"); json.Int(b.repairTintTimer);
-    json.Key("bestScore"); json.Int(b.bestScore);
+    json.Key("fadeAlpha"); json.Int(b.sequence.fadeAlpha);
+    json.Key("flashAlpha"); json.Int(b.sequence.flashAlpha);
+    json.Key("damageTintTimer"); json.Int(b.golem.damageTintTimer);
+    json.Key("repairTintTimer"); json.Int(b.golem.repairTintTimer);
+    json.Key("bestScore"); json.Int(b.sequence.bestScore);
     json.Key("arms");
     json.Open('[');
-    for (const GolemArm& arm : b.arms) {
+    for (const GolemArm& arm : b.golem.arms) {
         json.Open('{');
         json.Key("state"); json.Int(arm.state);
         json.Key("timer"); json.Int(arm.timer);
@@ -123,8 +123,8 @@ void TraceBattle(Json& json, const BattleScene& b) {
         json.Close('}');
     }
     json.Close(']');
-    TraceUnits(json, "objects", b.objects);
-    TraceUnits(json, "troops", b.troops);
+    TraceUnits(json, "objects", b.field.objects);
+    TraceUnits(json, "troops", b.field.troops);
     json.Key("effects");
     json.Open('[');
     for (const auto& e : b.effects) json.Ints({e->x, e->y, e->radius, e->timer, e->state, e->visible ? 1 : 0});

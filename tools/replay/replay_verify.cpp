@@ -140,9 +140,9 @@ VerifyResult VerifyBestRun(const std::string& path, const std::string& text, con
     ReplayOptions options;
     options.observer = [&](long pass, const TitleScene*, const BattleScene* battle,
                            const std::vector<std::string>&) {
-        ended = battle != nullptr && battle->phase != BattlePhase::Start && battle->phase != BattlePhase::Play;
-        reached = battle != nullptr ? battle->distance : 0;
-        if (resultPass == 0 && battle != nullptr && battle->resultDigit.visible) resultPass = pass;
+        ended = battle != nullptr && battle->sequence.phase != BattlePhase::Start && battle->sequence.phase != BattlePhase::Play;
+        reached = battle != nullptr ? battle->advance.distance : 0;
+        if (resultPass == 0 && battle != nullptr && battle->sequence.resultDigit.visible) resultPass = pass;
     };
     const ReplayResult replay = RunReplay(script, options);
     LeaveScratch(scratch);
