@@ -44,8 +44,8 @@ void UpdateFadeOut(BattleScene& scene) {
 
 void RemoveGone(UnitList& units) {
     std::erase_if(units, [](const std::unique_ptr<Unit>& unit) {
-        // Below 480 pixels a unit has left the screen at the bottom.
-        return unit->state == UnitState::Gone || unit->hit.posY > 48000;
+        // Past the screen's bottom edge (positions in hundredths of a pixel) a unit has left it.
+        return unit->state == UnitState::Gone || unit->hit.posY > kit::kScreenHeight * 100;
     });
 }
 
