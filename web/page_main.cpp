@@ -53,7 +53,7 @@ void FeedWatchedPass(void* context, long pass) {
 void NoteWatchedPass(void* context, long pass, const InputState&, const TitleScene*, const BattleScene* battle) {
     const auto& watch = *static_cast<const Watch*>(context);
     if (pass > watch.runPasses) return;
-    const std::uint32_t distance = battle != nullptr ? battle->distance : 0;
+    const std::uint32_t distance = battle != nullptr ? battle->advance.distance : 0;
     web_watch_pass(static_cast<double>(pass), static_cast<double>(distance), FormatMetres(distance).c_str(),
                    pass == watch.runPasses ? 1 : 0);
 }
