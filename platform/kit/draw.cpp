@@ -102,109 +102,26 @@ void PaintImage(int x, int y, int image) {
     SDL_RenderCopy(Core().renderer, texture, &source, &target);
 }
 
-}  // namespace
-
-// Called by PlatformInit: every run starts opaque, at full brightness, keyed on the game's colour.
-void ResetDrawSettings() {
-    ResetSurfaceDrawing();
-    blendMode = 0;
-    blendParam = 0;
-    brightRed = brightGreen = brightBlue = 255;
-    keyRed = 128;
-    keyGreen = 128;
-    keyBlue = 255;
+// A grid of the image's tiles, stepped from (x, y); a tile whose place would not fit an int
+// is left out.
+bool TilePlace(int start, int step, int index, int* at) {
+    const long long value = start + static_cast<long long>(step) * index;
+    *at = static_cast<int>(value);
+    return value >= INT_MIN && value <= INT_MAX;
 }
 
-void ImageColorKey(Uint8* r, Uint8* g, Uint8* b) {
-    *r = keyRed;
-    *g = keyGreen;
-    *b = keyBlue;
-}
-
-// Called by ApplyStartupSettings after PlatformInit and before any image is loaded.
-void kit::SetTransparentColor(int r, int g, int b) {
-    keyRed = static_cast<Uint8>(Clamp(r, 0, 255));
-    keyGreen = static_cast<Uint8>(Clamp(g, 0, 255));
-    keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
-}
-
-// Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
-void kit::SetDrawTarget([[maybe_unused]] int target) {}
-
-// Called by FrameStep before each pass draws; also starts a new record of draw calls and keeps
-// only the scaled copies the last pass drew.
-void kit::ClearScreen() {
-    if (Core().drawCalls != nullptr) Core().drawCalls->clear();
-    EndScaledCopiesPass();
-    SDL_Renderer* renderer = Core().renderer;
-    if (renderer == nullptr) return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-}
-
-// Called by the drawing of both scenes around nearly every picture; the setting stays until
-// the next call.
-void kit::SetBlendMode(int mode, int param) {
-    blendMode = mode;
-    blendParam = Clamp(param, 0, 255);
-}
-
-// Called by the sprite drawing with a sprite's tint, and with 255s to end it.
-void kit::SetDrawBrightness(int r, int g, int b) {
-    brightRed = Clamp(r, 0, 255);
-    brightGreen = Clamp(g, 0, 255);
-    brightBlue = Clamp(b, 0, 255);
-}
-
-// Called by the scene drawings for the colours of boxes, lines and discs: 0x00RRGGBB.
-unsigned int kit::MakeColor(int r, int g, int b) {
-    return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
-}
-
-// Called by the battle's ground (over a thousand tiles a frame) and the HUD for pictures at
-// their natural size. The transparency flag is
-// always 1 in the game; every image keeps its colour key.
-void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
-    kit::DrawCall call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
-    call.image = image;
-    Record(call);
-    PaintImage(x, y, image);
-}
-
-// Called by the ground of both scenes. The same as the DrawImage calls, column by column, and
-// recorded as them; but a grid of opaque tiles edge to edge is drawn a screen row at a time.
-void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
-                    [[maybe_unused]] int transparent) {
-    // A tile whose place would not fit an int is left out.
-    const auto place = [](int start, int step, int index, int* at) {
-        const long long value = start + static_cast<long long>(step) * index;
-        *at = static_cast<int>(value);
-        return value >= INT_MIN && value <= INT_MAX;
-    };
+void PaintTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image) {
+    if (columns <= 0 || rows <= 0 || Core().renderer == nullptr || Opacity() == 0) return;
+    if (TiledDirect(image, x, y, stepX, stepY, columns, rows, Tint())) return;
     int tx = 0, ty = 0;
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
-            if (!place(x, stepX, i, &tx) || !place(y, stepY, j, &ty)) continue;
-            DrawCall call = NewCall(DrawOp::Image, tx, ty, 0, 0);
-            call.image = image;
-            Record(call);
-        }
-    }
-    if (columns <= 0 || rows <= 0 || Core().renderer == nullptr || Opacity() == 0) return;
-    if (TiledDirect(image, x, y, stepX, stepY, columns, rows, Tint())) return;
-    for (int i = 0; i < columns; ++i) {
-        for (int j = 0; j < rows; ++j) {
-            if (place(x, stepX, i, &tx) && place(y, stepY, j, &ty)) PaintImage(tx, ty, image);
+            if (TilePlace(x, stepX, i, &tx) && TilePlace(y, stepY, j, &ty)) PaintImage(tx, ty, image);
         }
     }
 }
 
-// Called by every sprite's standard drawing. Corners in the wrong order draw nothing.
-void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unused]] int transparent) {
-    kit::DrawCall call = NewCall(kit::DrawOp::Stretched, x1, y1, x2, y2);
-    call.image = image;
-    Record(call);
+void PaintStretched(int x1, int y1, int x2, int y2, int image) {
     if (x2 <= x1 || y2 <= y1) return;
     if (Core().renderer == nullptr || Opacity() == 0) return;
     const long long width = static_cast<long long>(x2) - x1;
@@ -218,15 +135,7 @@ void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_
     SDL_RenderCopy(Core().renderer, texture, &source, &target);
 }
 
-// Called by the battle and the title for the turning cursors. A negative scale is a half turn.
-void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
-                      int mirror) {
-    kit::DrawCall call = NewCall(kit::DrawOp::Rotated, x, y, 0, 0);
-    call.image = image;
-    call.scale = scale;
-    call.angle = angle;
-    call.mirror = mirror;
-    Record(call);
+void PaintRotated(int x, int y, double scale, double angle, int image, int mirror) {
     if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle)) return;
     if (Core().renderer == nullptr || Opacity() == 0) return;
     double cosine = 0.0, sine = 0.0;
@@ -251,12 +160,8 @@ void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, 
                       mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-// Called by the HUD for the speed needle. Bresenham's steps from the start, stopping before the
-// end point (SDL's own line would draw it).
-void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
-    kit::DrawCall call = NewCall(kit::DrawOp::Line, x1, y1, x2, y2);
-    call.colour = colour;
-    Record(call);
+// Bresenham's steps from the start, stopping before the end point (SDL's own line would draw it).
+void PaintLine(int x1, int y1, int x2, int y2, unsigned int colour) {
     if (!PrepareShape(colour)) return;
     const long long dx = std::llabs(static_cast<long long>(x2) - x1);
     const long long dy = -std::llabs(static_cast<long long>(y2) - y1);
@@ -284,12 +189,7 @@ void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_
     }
 }
 
-// Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
-// and the manual panel. fill 0 draws the one-pixel outline, which the game never asks for.
-void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
-    kit::DrawCall call = NewCall(kit::DrawOp::Box, x1, y1, x2, y2);
-    call.colour = colour;
-    Record(call);
+void PaintBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     if (!PrepareShape(colour)) return;
     const long long left = std::min(x1, x2), right = std::max(x1, x2);
     const long long top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -305,12 +205,8 @@ void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill)
     FillShape(colour);
 }
 
-// Called by the explosion effects and the title's golem dot. Always filled: one span per row, its half
-// width d from the midpoint circle algorithm.
-void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
-    kit::DrawCall call = NewCall(kit::DrawOp::Circle, x, y, radius, 0);
-    call.colour = colour;
-    Record(call);
+// One span per row, its half width d from the midpoint circle algorithm.
+void PaintCircle(int x, int y, int radius, unsigned int colour) {
     if (radius < 0 || !PrepareShape(colour)) return;
     // Half widths of the back buffer's rows only, so a huge radius costs no memory.
     static std::vector<long long> halfWidth;
@@ -341,4 +237,187 @@ void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unus
         if (d >= 0) AddClippedRect(rectScratch, x - d, row, x + d + 1, row + 1);
     }
     FillShape(colour);
+}
+
+// A call drawn now, unless the pass memo already has its pixels.
+void Draw(const PassCall& pass) {
+    if (!PassMemoSkips(pass)) PaintPassCall(pass);
+}
+
+}  // namespace
+
+// Called by PlatformInit: every run starts opaque, at full brightness, keyed on the game's colour.
+void ResetDrawSettings() {
+    ResetSurfaceDrawing();
+    ForgetPassMemo();
+    blendMode = 0;
+    blendParam = 0;
+    brightRed = brightGreen = brightBlue = 255;
+    keyRed = 128;
+    keyGreen = 128;
+    keyBlue = 255;
+}
+
+void ImageColorKey(Uint8* r, Uint8* g, Uint8* b) {
+    *r = keyRed;
+    *g = keyGreen;
+    *b = keyBlue;
+}
+
+// Called by ApplyStartupSettings after PlatformInit and before any image is loaded.
+void kit::SetTransparentColor(int r, int g, int b) {
+    keyRed = static_cast<Uint8>(Clamp(r, 0, 255));
+    keyGreen = static_cast<Uint8>(Clamp(g, 0, 255));
+    keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
+}
+
+// Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
+void kit::SetDrawTarget([[maybe_unused]] int target) {}
+
+// Called by FrameStep before each pass draws; also starts a new record of draw calls, keeps
+// only the scaled copies the last pass drew and lets the pass memo compare the next pass.
+void kit::ClearScreen() {
+    if (Core().drawCalls != nullptr) Core().drawCalls->clear();
+    EndScaledCopiesPass();
+    SDL_Renderer* renderer = Core().renderer;
+    if (renderer == nullptr || PassMemoStartPass()) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+}
+
+// Called by the drawing of both scenes around nearly every picture; the setting stays until
+// the next call.
+void kit::SetBlendMode(int mode, int param) {
+    blendMode = mode;
+    blendParam = Clamp(param, 0, 255);
+}
+
+// Called by the sprite drawing with a sprite's tint, and with 255s to end it.
+void kit::SetDrawBrightness(int r, int g, int b) {
+    brightRed = Clamp(r, 0, 255);
+    brightGreen = Clamp(g, 0, 255);
+    brightBlue = Clamp(b, 0, 255);
+}
+
+// Called by the scene drawings for the colours of boxes, lines and discs: 0x00RRGGBB.
+unsigned int kit::MakeColor(int r, int g, int b) {
+    return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
+}
+
+// Called by the battle's ground (over a thousand tiles a frame) and the HUD for pictures at
+// their natural size. The transparency flag is
+// always 1 in the game; every image keeps its colour key.
+void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
+    pass.call.image = image;
+    Record(pass.call);
+    Draw(pass);
+}
+
+// Called by the ground of both scenes. The same as the DrawImage calls, column by column, and
+// recorded as them; but a grid of opaque tiles edge to edge is drawn a screen row at a time.
+void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
+                    [[maybe_unused]] int transparent) {
+    int tx = 0, ty = 0;
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            if (!TilePlace(x, stepX, i, &tx) || !TilePlace(y, stepY, j, &ty)) continue;
+            DrawCall call = NewCall(DrawOp::Image, tx, ty, 0, 0);
+            call.image = image;
+            Record(call);
+        }
+    }
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
+    pass.call.image = image;
+    pass.tiled = true;
+    pass.stepX = stepX;
+    pass.stepY = stepY;
+    pass.columns = columns;
+    pass.rows = rows;
+    Draw(pass);
+}
+
+// Called by every sprite's standard drawing. Corners in the wrong order draw nothing.
+void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unused]] int transparent) {
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Stretched, x1, y1, x2, y2);
+    pass.call.image = image;
+    Record(pass.call);
+    Draw(pass);
+}
+
+// Called by the battle and the title for the turning cursors. A negative scale is a half turn.
+void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
+                      int mirror) {
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Rotated, x, y, 0, 0);
+    pass.call.image = image;
+    pass.call.scale = scale;
+    pass.call.angle = angle;
+    pass.call.mirror = mirror;
+    Record(pass.call);
+    Draw(pass);
+}
+
+// Called by the HUD for the speed needle.
+void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Line, x1, y1, x2, y2);
+    pass.call.colour = colour;
+    Record(pass.call);
+    Draw(pass);
+}
+
+// Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
+// and the manual panel. fill 0 draws the one-pixel outline, which the game never asks for.
+void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Box, x1, y1, x2, y2);
+    pass.call.colour = colour;
+    pass.fill = fill;
+    Record(pass.call);
+    Draw(pass);
+}
+
+// Called by the explosion effects and the title's golem dot. Always filled.
+void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
+    PassCall pass;
+    pass.call = NewCall(kit::DrawOp::Circle, x, y, radius, 0);
+    pass.call.colour = colour;
+    Record(pass.call);
+    Draw(pass);
+}
+
+// Draws with the call's own blend and brightness, then puts the current ones back: the pass
+// memo draws earlier calls this way.
+void PaintPassCall(const PassCall& pass) {
+    const int mode = blendMode, param = blendParam, red = brightRed, green = brightGreen, blue = brightBlue;
+    const kit::DrawCall& call = pass.call;
+    blendMode = call.blendMode;
+    blendParam = call.blendParam;
+    brightRed = call.red;
+    brightGreen = call.green;
+    brightBlue = call.blue;
+    switch (call.op) {
+    case kit::DrawOp::Image:
+        if (pass.tiled) {
+            PaintTiled(call.a, call.b, pass.stepX, pass.stepY, pass.columns, pass.rows, call.image);
+        } else {
+            PaintImage(call.a, call.b, call.image);
+        }
+        break;
+    case kit::DrawOp::Stretched: PaintStretched(call.a, call.b, call.c, call.d, call.image); break;
+    case kit::DrawOp::Rotated: PaintRotated(call.a, call.b, call.scale, call.angle, call.image, call.mirror); break;
+    case kit::DrawOp::Line: PaintLine(call.a, call.b, call.c, call.d, call.colour); break;
+    case kit::DrawOp::Box: PaintBox(call.a, call.b, call.c, call.d, call.colour, pass.fill); break;
+    case kit::DrawOp::Circle: PaintCircle(call.a, call.b, call.c, call.colour); break;
+    }
+    blendMode = mode;
+    blendParam = param;
+    brightRed = red;
+    brightGreen = green;
+    brightBlue = blue;
 }

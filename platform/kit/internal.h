@@ -94,6 +94,29 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
 // Called by DrawImageRotated before turning through SDL: a copy this large is skipped.
 bool TurnedTooLarge(const SDL_Rect& source, double scale);
 
+// A draw call as the pass memo compares and draws it again: the recorded call, with a tiled
+// grid's steps and counts and a box's fill.
+struct PassCall {
+    kit::DrawCall call{};
+    bool tiled = false;
+    int stepX = 0, stepY = 0, columns = 0, rows = 0;
+    int fill = 0;
+};
+// kit/draw.cpp: draws the call with the blend and brightness it holds, recording nothing.
+void PaintPassCall(const PassCall& call);
+// kit/pass_memo.cpp: the unchanged front of a pass copied back rather than drawn.
+// Called by ClearScreen as a pass begins; true when the clear is left to the memo.
+bool PassMemoStartPass();
+// Called by every draw call; true when its pixels are already accounted for.
+bool PassMemoSkips(const PassCall& call);
+// Called before the back buffer's pixels are read or shown: whatever was skipped is there.
+void PassMemoSettle();
+// Called when pictures are freed and at every PlatformInit: nothing remembered still holds.
+void ForgetPassMemo();
+// For tests: the memo on (the default) or off, and how many calls the kept picture stands for.
+void UsePassMemo(bool on);
+int PassMemoKeptCalls();
+
 // kit/images.cpp / kit/sound.cpp: start numbering handles afresh for a new run.
 void ResetImageHandles();
 void ResetSoundHandles();

@@ -1,0 +1,198 @@
+// The unchanged front of a pass: the back buffer as the last pass's first calls left it, copied back.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#include "platform/kit/internal.h"
+
+// Every pass starts from a cleared back buffer, so a pass that begins with the very calls the
+// last one began with has, after them, the very same pixels. The title's menu redraws its ground,
+// layers, logo and menu unchanged pass after pass and only its turning cursors move: those first
+// calls are drawn once, kept as a picture, and later passes copy it back instead.
+//
+// Calls are compared with the last pass's as they come. When the kept picture covers the first n
+// calls, a pass skips drawing while its calls match those n and then copies the picture back; a
+// call that differs earlier has the matched ones drawn from the last pass's list first, so the
+// pixels are always what drawing every call would give. A picture is kept at the first call
+// where two passes in a row stopped matching their predecessor, so a scene that changes from its
+// first call on (the battle's scrolling ground) never keeps one.
+
+namespace {
+
+// A pass with more calls than this is drawn as it comes and remembered by none.
+constexpr int kMostCalls = 2048;
+
+bool memoOn = true;
+
+// The last pass's calls and this one's, in fixed arrays so remembering them never allocates.
+PassCall calls[2][kMostCalls];
+int previous = 0;           // which array holds the last pass
+int previousCount = -1;     // its calls; -1 when it is not known whole
+int currentCount = 0;
+bool currentOverflow = false;
+
+enum class Mode {
+    Skipping,  // every call so far matched, none drawn; the kept picture stands for them
+    Matching,  // every call so far matched and was drawn
+    Drawing,   // a call differed
+};
+Mode mode = Mode::Drawing;
+int matched = 0;          // this pass's calls equal to the last pass's, from the first
+int lastDivergence = -1;  // where the last pass stopped matching its predecessor
+
+std::vector<Uint32> kept;  // the back buffer after the last pass's first keptCount calls
+int keptCount = 0;         // 0: nothing kept
+
+// Reals compared bit for bit: -0.0 and 0.0 are told apart, a NaN matches only itself.
+bool SameReal(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool Same(const PassCall& x, const PassCall& y) {
+    const kit::DrawCall& a = x.call;
+    const kit::DrawCall& b = y.call;
+    return a.op == b.op && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.image == b.image &&
+           SameReal(a.scale, b.scale) && SameReal(a.angle, b.angle) && a.mirror == b.mirror && a.colour == b.colour &&
+           a.blendMode == b.blendMode && a.blendParam == b.blendParam && a.red == b.red && a.green == b.green &&
+           a.blue == b.blue && x.tiled == y.tiled && x.stepX == y.stepX && x.stepY == y.stepY &&
+           x.columns == y.columns && x.rows == y.rows && x.fill == y.fill;
+}
+
+const PassCall* Previous() { return calls[previous]; }
+
+// The back buffer's pixels with nothing left queued in SDL; null when there are none.
+Uint32* Pixels(int* pitch) {
+    SDL_Surface* surface = Core().backBuffer;
+    if (surface == nullptr || Core().renderer == nullptr || SDL_MUSTLOCK(surface)) return nullptr;
+    SDL_RenderFlush(Core().renderer);
+    *pitch = surface->pitch / 4;
+    return static_cast<Uint32*>(surface->pixels);
+}
+
+void Keep(int count) {
+    int pitch = 0;
+    const Uint32* pixels = Pixels(&pitch);
+    if (pixels == nullptr) return;
+    kept.resize(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight);
+    for (int y = 0; y < kBackBufferHeight; ++y) {
+        std::memcpy(kept.data() + static_cast<std::size_t>(y) * kBackBufferWidth, pixels + static_cast<std::size_t>(y) * pitch,
+                    kBackBufferWidth * sizeof(Uint32));
+    }
+    keptCount = count;
+}
+
+void Drop() {
+    kept.clear();
+    kept.shrink_to_fit();
+    keptCount = 0;
+}
+
+void Restore() {
+    int pitch = 0;
+    Uint32* pixels = Pixels(&pitch);
+    if (pixels == nullptr) return;
+    for (int y = 0; y < kBackBufferHeight; ++y) {
+        std::memcpy(pixels + static_cast<std::size_t>(y) * pitch, kept.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
+                    kBackBufferWidth * sizeof(Uint32));
+    }
+}
+
+// The skipped calls drawn after all, onto a cleared back buffer.
+void DrawSkipped() {
+    SDL_Renderer* renderer = Core().renderer;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (int i = 0; i < matched; ++i) PaintPassCall(Previous()[i]);
+    mode = Mode::Matching;
+}
+
+// This pass stopped matching the last one after `at` calls, with the back buffer as they left it.
+void Diverged(int at) {
+    mode = Mode::Drawing;
+    if (at > 0 && at == lastDivergence && keptCount != at) Keep(at);
+    lastDivergence = at;
+}
+
+}  // namespace
+
+bool PassMemoStartPass() {
+    // The pass that ends: a kept picture still stands for the front of its calls only if they
+    // are the front the picture was kept for.
+    if (mode == Mode::Matching) Diverged(matched);
+    if (mode == Mode::Skipping) lastDivergence = matched;
+    if (keptCount > 0 && (currentOverflow || matched < keptCount)) Drop();
+    if (currentOverflow) {
+        previousCount = -1;
+        lastDivergence = -1;
+    } else {
+        previous = 1 - previous;
+        previousCount = currentCount;
+    }
+    currentCount = 0;
+    currentOverflow = false;
+    matched = 0;
+    if (!memoOn || Core().renderer == nullptr || previousCount < 0) {
+        mode = Mode::Drawing;
+        return false;
+    }
+    if (keptCount > 0) {
+        // The clear is left to the kept picture (or to DrawSkipped); what SDL still holds queued
+        // is drawn now, before either.
+        SDL_RenderFlush(Core().renderer);
+        mode = Mode::Skipping;
+        return true;
+    }
+    mode = Mode::Matching;
+    return false;
+}
+
+bool PassMemoSkips(const PassCall& call) {
+    if (!memoOn || Core().renderer == nullptr) return false;
+    const int index = currentCount;
+    if (currentCount < kMostCalls) {
+        calls[1 - previous][currentCount++] = call;
+    } else {
+        currentOverflow = true;
+    }
+    if (mode == Mode::Drawing) return false;
+    const bool same = index < previousCount && index == matched && Same(call, Previous()[index]);
+    if (mode == Mode::Skipping) {
+        if (same) {
+            if (++matched == keptCount) {
+                Restore();
+                mode = Mode::Matching;
+            }
+            return true;
+        }
+        DrawSkipped();
+    }
+    if (same) {
+        ++matched;
+        return false;
+    }
+    Diverged(matched);
+    return false;
+}
+
+void PassMemoSettle() {
+    if (mode == Mode::Skipping) DrawSkipped();
+}
+
+void ForgetPassMemo() {
+    // Skipped calls are drawn while their pictures are still there.
+    if (mode == Mode::Skipping && Core().renderer != nullptr) DrawSkipped();
+    Drop();
+    previousCount = -1;
+    // What this pass drew before now is in no list: the pass cannot stand for the next one.
+    currentCount = 0;
+    currentOverflow = true;
+    matched = 0;
+    lastDivergence = -1;
+    mode = Mode::Drawing;
+}
+
+void UsePassMemo(bool on) {
+    memoOn = on;
+    ForgetPassMemo();
+}
+
+int PassMemoKeptCalls() { return keptCount; }
