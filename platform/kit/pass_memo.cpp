@@ -1,8 +1,9 @@
 // The unchanged front of a pass: the back buffer as the last pass's first calls left it, copied back.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 #include "platform/kit/internal.h"
 
 // Every pass starts from a cleared back buffer, so a pass that begins with the very calls the
@@ -21,6 +22,9 @@ namespace {
 
 // A pass with more calls than this is drawn as it comes and remembered by none.
 constexpr int kMostCalls = 2048;
+// Calls past the first that differed are remembered only this far: enough for the front to
+// grow when a change moves later, little to copy when a scene changes from its first call on.
+constexpr int kCallsPastChange = 64;
 
 bool memoOn = true;
 
@@ -30,6 +34,7 @@ int previous = 0;           // which array holds the last pass
 int previousCount = -1;     // its calls; -1 when it is not known whole
 int currentCount = 0;
 bool currentOverflow = false;
+int rememberUpTo = kMostCalls;  // this pass's calls remembered, at most
 
 enum class Mode {
     Skipping,  // every call so far matched, none drawn; the kept picture stands for them
@@ -40,8 +45,8 @@ Mode mode = Mode::Drawing;
 int matched = 0;          // this pass's calls equal to the last pass's, from the first
 int lastDivergence = -1;  // where the last pass stopped matching its predecessor
 
-std::vector<Uint32> kept;  // the back buffer after the last pass's first keptCount calls
-int keptCount = 0;         // 0: nothing kept
+std::unique_ptr<Uint32[]> kept;  // the back buffer after the last pass's first keptCount calls
+int keptCount = 0;               // 0: nothing kept
 
 // Reals compared bit for bit: -0.0 and 0.0 are told apart, a NaN matches only itself.
 bool SameReal(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -71,17 +76,17 @@ void Keep(int count) {
     int pitch = 0;
     const Uint32* pixels = Pixels(&pitch);
     if (pixels == nullptr) return;
-    kept.resize(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight);
+    // Every pixel is written next, so the block is not cleared first.
+    if (kept == nullptr) kept.reset(new Uint32[static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight]);
     for (int y = 0; y < kBackBufferHeight; ++y) {
-        std::memcpy(kept.data() + static_cast<std::size_t>(y) * kBackBufferWidth, pixels + static_cast<std::size_t>(y) * pitch,
+        std::memcpy(kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth, pixels + static_cast<std::size_t>(y) * pitch,
                     kBackBufferWidth * sizeof(Uint32));
     }
     keptCount = count;
 }
 
 void Drop() {
-    kept.clear();
-    kept.shrink_to_fit();
+    kept.reset();
     keptCount = 0;
 }
 
@@ -90,7 +95,7 @@ void Restore() {
     Uint32* pixels = Pixels(&pitch);
     if (pixels == nullptr) return;
     for (int y = 0; y < kBackBufferHeight; ++y) {
-        std::memcpy(pixels + static_cast<std::size_t>(y) * pitch, kept.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
+        std::memcpy(pixels + static_cast<std::size_t>(y) * pitch, kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth,
                     kBackBufferWidth * sizeof(Uint32));
     }
 }
@@ -108,6 +113,7 @@ void DrawSkipped() {
 // This pass stopped matching the last one after `at` calls, with the back buffer as they left it.
 void Diverged(int at) {
     mode = Mode::Drawing;
+    rememberUpTo = std::min(kMostCalls, at + kCallsPastChange);
     if (at > 0 && at == lastDivergence && keptCount != at) Keep(at);
     lastDivergence = at;
 }
@@ -129,6 +135,7 @@ bool PassMemoStartPass() {
     }
     currentCount = 0;
     currentOverflow = false;
+    rememberUpTo = kMostCalls;
     matched = 0;
     if (!memoOn || Core().renderer == nullptr || previousCount < 0) {
         mode = Mode::Drawing;
@@ -148,9 +155,9 @@ bool PassMemoStartPass() {
 bool PassMemoSkips(const PassCall& call) {
     if (!memoOn || Core().renderer == nullptr) return false;
     const int index = currentCount;
-    if (currentCount < kMostCalls) {
+    if (currentCount < rememberUpTo) {
         calls[1 - previous][currentCount++] = call;
-    } else {
+    } else if (currentCount == kMostCalls) {
         currentOverflow = true;
     }
     if (mode == Mode::Drawing) return false;
