@@ -161,6 +161,35 @@ TEST(PassMemo, SamePicturesAsDrawingEveryCall) {
     }
 }
 
+// A pass's clear is left out only under a ground that sets every pixel: not one seen through,
+// tinted or short of an edge, each drawn over what a white pass before it left.
+TEST(PassMemo, ClearLeftOutOnlyUnderAWholeOpaqueGround) {
+    Call white{};
+    white.kind = 5;
+    white.v[2] = 640;
+    white.v[3] = 480;
+    white.v[5] = 1;
+    white.red = white.green = white.blue = 255;
+    Call ground{};
+    ground.kind = 1;
+    ground.red = ground.green = ground.blue = 255;
+    std::vector<std::vector<Call>> passes;
+    for (int variant = 0; variant < 5; ++variant) {
+        Call drawn = ground;
+        if (variant == 1) drawn.blendMode = 1, drawn.blendParam = 200;  // seen through
+        if (variant == 2) drawn.green = 100;                            // tinted
+        if (variant == 3) drawn.v[0] = 1;                               // short of the left edge
+        if (variant == 4) drawn.v[1] = -(32 * 16 - 479);                // short of the bottom edge
+        passes.push_back({Call{white}});
+        passes.push_back({drawn});
+    }
+    int kept = 0;
+    const auto plain = DrawPasses(passes, false, &kept);
+    const auto memo = DrawPasses(passes, true, &kept);
+    ASSERT_EQ(plain.size(), passes.size()) << "the kit did not start";
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(plain[i] == memo[i]) << "pass " << i;
+}
+
 // Pictures freed partway through a pass that was skipping: what was skipped is drawn before they
 // go, and the next pass, whose calls name new handles, is drawn in full.
 TEST(PassMemo, FreeingPicturesMidPass) {

@@ -279,11 +279,7 @@ void kit::SetDrawTarget([[maybe_unused]] int target) {}
 void kit::ClearScreen() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
     EndScaledCopiesPass();
-    SDL_Renderer* renderer = Core().renderer;
-    if (renderer == nullptr || PassMemoStartPass()) return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (Core().renderer != nullptr) PassMemoStartPass();
 }
 
 // Called by the drawing of both scenes around nearly every picture; the setting stays until
@@ -389,6 +385,35 @@ void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unus
     pass.call.colour = colour;
     Record(pass.call);
     Draw(pass);
+}
+
+bool CallCoversScreen(const PassCall& pass) {
+    const kit::DrawCall& call = pass.call;
+    if (!pass.tiled || (call.blendMode == 1 && call.blendParam != 255) || call.red != 255 || call.green != 255 ||
+        call.blue != 255) {
+        return false;
+    }
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    const OpaqueRuns* runs = FindImageRuns(call.image);
+    if (runs == nullptr || !FindImagePixels(call.image, &pixels, &pitch, &source)) return false;
+    if (pass.stepX != source.w || pass.stepY != source.h || source.w <= 0 || source.h <= 0) return false;
+    if (call.a > 0 || call.b > 0 || call.a + static_cast<long long>(pass.columns) * pass.stepX < kBackBufferWidth ||
+        call.b + static_cast<long long>(pass.rows) * pass.stepY < kBackBufferHeight) {
+        return false;
+    }
+    // Each of the tile's rows one opaque run across the tile.
+    for (int row = source.y; row < source.y + source.h; ++row) {
+        const auto first = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row)]);
+        const auto end = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row) + 1]);
+        bool whole = false;
+        for (std::size_t k = first; k < end && !whole; ++k) {
+            whole = runs->spans[k].begin <= source.x && runs->spans[k].end >= source.x + source.w;
+        }
+        if (!whole) return false;
+    }
+    return true;
 }
 
 // Draws with the call's own blend and brightness, then puts the current ones back: the pass

@@ -104,9 +104,13 @@ struct PassCall {
 };
 // kit/draw.cpp: draws the call with the blend and brightness it holds, recording nothing.
 void PaintPassCall(const PassCall& call);
+// True when the call sets every pixel of the back buffer whatever was there: a grid of opaque
+// tiles over the whole screen, drawn opaque as they are.
+bool CallCoversScreen(const PassCall& call);
 // kit/pass_memo.cpp: the unchanged front of a pass copied back rather than drawn.
-// Called by ClearScreen as a pass begins; true when the clear is left to the memo.
-bool PassMemoStartPass();
+// Called by ClearScreen as a pass begins, with a renderer: clears the back buffer, or leaves
+// the clear to the pass's first call or to the kept picture.
+void PassMemoStartPass();
 // Called by every draw call; true when its pixels are already accounted for.
 bool PassMemoSkips(const PassCall& call);
 // Called before the back buffer's pixels are read or shown: whatever was skipped is there.

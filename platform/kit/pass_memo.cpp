@@ -45,6 +45,9 @@ Mode mode = Mode::Drawing;
 int matched = 0;          // this pass's calls equal to the last pass's, from the first
 int lastDivergence = -1;  // where the last pass stopped matching its predecessor
 
+// Set as a pass begins: the clear waits for the pass's first call, which may cover every pixel.
+bool clearPending = false;
+
 std::unique_ptr<Uint32[]> kept;  // the back buffer after the last pass's first keptCount calls
 int keptCount = 0;               // 0: nothing kept
 
@@ -100,12 +103,17 @@ void Restore() {
     }
 }
 
-// The skipped calls drawn after all, onto a cleared back buffer.
-void DrawSkipped() {
+void ClearNow() {
     SDL_Renderer* renderer = Core().renderer;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    clearPending = false;
+}
+
+// The skipped calls drawn after all, onto a cleared back buffer.
+void DrawSkipped() {
+    ClearNow();
     for (int i = 0; i < matched; ++i) PaintPassCall(Previous()[i]);
     mode = Mode::Matching;
 }
@@ -120,7 +128,7 @@ void Diverged(int at) {
 
 }  // namespace
 
-bool PassMemoStartPass() {
+void PassMemoStartPass() {
     // The pass that ends: a kept picture still stands for the front of its calls only if they
     // are the front the picture was kept for.
     if (mode == Mode::Matching) Diverged(matched);
@@ -137,19 +145,21 @@ bool PassMemoStartPass() {
     currentOverflow = false;
     rememberUpTo = kMostCalls;
     matched = 0;
-    if (!memoOn || Core().renderer == nullptr || previousCount < 0) {
+    clearPending = false;
+    if (!memoOn) {
         mode = Mode::Drawing;
-        return false;
+        ClearNow();
+        return;
     }
-    if (keptCount > 0) {
+    if (previousCount >= 0 && keptCount > 0) {
         // The clear is left to the kept picture (or to DrawSkipped); what SDL still holds queued
         // is drawn now, before either.
         SDL_RenderFlush(Core().renderer);
         mode = Mode::Skipping;
-        return true;
+        return;
     }
-    mode = Mode::Matching;
-    return false;
+    mode = previousCount >= 0 ? Mode::Matching : Mode::Drawing;
+    clearPending = true;
 }
 
 bool PassMemoSkips(const PassCall& call) {
@@ -159,6 +169,11 @@ bool PassMemoSkips(const PassCall& call) {
         calls[1 - previous][currentCount++] = call;
     } else if (currentCount == kMostCalls) {
         currentOverflow = true;
+    }
+    if (clearPending) {
+        // A ground of opaque tiles over the whole screen leaves nothing of the clear to see.
+        if (!CallCoversScreen(call)) ClearNow();
+        clearPending = false;
     }
     if (mode == Mode::Drawing) return false;
     const bool same = index < previousCount && index == matched && Same(call, Previous()[index]);
@@ -182,11 +197,13 @@ bool PassMemoSkips(const PassCall& call) {
 
 void PassMemoSettle() {
     if (mode == Mode::Skipping) DrawSkipped();
+    if (clearPending) ClearNow();
 }
 
 void ForgetPassMemo() {
     // Skipped calls are drawn while their pictures are still there.
-    if (mode == Mode::Skipping && Core().renderer != nullptr) DrawSkipped();
+    if (Core().renderer != nullptr) PassMemoSettle();
+    clearPending = false;
     Drop();
     previousCount = -1;
     // What this pass drew before now is in no list: the pass cannot stand for the next one.
