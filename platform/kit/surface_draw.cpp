@@ -239,7 +239,7 @@ const ScaledCopy* FindScaledCopy(const Copy& copy) {
 
 std::vector<int> columnScratch;
 std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
-std::vector<OpaqueSpan> spanScratch;  // the opaque runs of the gathered row
+std::vector<OpaqueSpan> spanScratch;  // the gathered row's opaque spans, in screen columns from the left
 std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row repeated across
 
 // The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
@@ -314,7 +314,18 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
                               tint);
         }
     }
-    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
+    const bool plain = tint.red == 255 && tint.green == 255 && tint.blue == 255 && tint.opacity == 255;
+    // Opaque pixels replace the target, top byte and all, and keyed ones leave it as it is; with
+    // a tint the opaque ones are blended. Pixels of an opaque run move as one block.
+    const auto lay = [&](Uint32* to, const Uint32* from, int count, bool opaque) {
+        if (!plain) {
+            TintRow(to, from, count, tint);
+        } else if (opaque) {
+            std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(Uint32));
+        } else {
+            CopyPlainRow(to, from, count);
+        }
+    };
     const int width = static_cast<int>(right - left);
     if (scaled) {
         // Sized once for the widest row there is, so drawing never grows them again.
@@ -327,69 +338,63 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
     // The columns of the picture the copy shows, when unscaled.
     const int firstColumn = copy.source.x + static_cast<int>(left - copy.x);
     const int endColumn = firstColumn + width;
-    // Each opaque run moves whole: keyed pixels leave the target as it is and opaque ones
-    // replace it, top byte and all.
     const bool byRuns = copy.runs != nullptr;
     long long gatheredRow = -1;
     for (long long y = top; y < bottom; ++y) {
         const long long row = scaled ? sourceIndex(y - copy.y, copy.source.h, copy.h) : y - copy.y;
-        const Uint32* in = copy.pixels + (copy.source.y + row) * copy.pitch + copy.source.x;
+        const auto pictureRow = static_cast<std::size_t>(copy.source.y + row);
+        const Uint32* in = copy.pixels + static_cast<long long>(pictureRow) * copy.pitch;  // from the picture's column 0
         Uint32* out = canvas.pixels + y * canvas.pitch + left;
-        if (byRuns && !scaled) {
-            const auto first = copy.runs->rowFirst[static_cast<std::size_t>(copy.source.y + row)];
-            const auto end = copy.runs->rowFirst[static_cast<std::size_t>(copy.source.y + row) + 1];
-            const Uint32* pictureRow = in - copy.source.x;
-            for (auto k = first; k < end; ++k) {
-                const OpaqueSpan span = copy.runs->spans[static_cast<std::size_t>(k)];
+        const auto firstRun = static_cast<std::size_t>(byRuns ? copy.runs->rowFirst[pictureRow] : 0);
+        const auto endRun = static_cast<std::size_t>(byRuns ? copy.runs->rowFirst[pictureRow + 1] : 0);
+        if (!scaled) {
+            if (!byRuns) {
+                lay(out, in + firstColumn, width, false);
+                continue;
+            }
+            for (std::size_t k = firstRun; k < endRun; ++k) {
+                const OpaqueSpan span = copy.runs->spans[k];
                 const int begin = std::max(span.begin, firstColumn), stop = std::min(span.end, endColumn);
-                if (begin >= stop) continue;
-                Uint32* to = out + (begin - firstColumn);
-                if (arithmetic.plain) {
-                    std::memcpy(to, pictureRow + begin, static_cast<std::size_t>(stop - begin) * sizeof(Uint32));
-                } else {
-                    for (int i = 0; i < stop - begin; ++i) to[i] = arithmetic.Blend(pictureRow[begin + i], to[i]);
-                }
+                if (begin < stop) lay(out + (begin - firstColumn), in + begin, stop - begin, true);
             }
             continue;
         }
-        if (scaled) {
-            if (row != gatheredRow) {
-                for (int i = 0; i < width; ++i) rowScratch[static_cast<std::size_t>(i)] = in[columnScratch[static_cast<std::size_t>(i)]];
-                gatheredRow = row;
-                if (byRuns) {
-                    spanScratch.clear();
-                    for (int i = 0; i < width;) {
-                        if ((rowScratch[static_cast<std::size_t>(i)] >> 24) == 0) {
-                            ++i;
-                            continue;
-                        }
-                        const int begin = i;
-                        while (i < width && (rowScratch[static_cast<std::size_t>(i)] >> 24) != 0) ++i;
-                        spanScratch.push_back({begin, i});
-                    }
-                }
-            }
-            in = rowScratch.data();
-            if (byRuns) {
-                for (const OpaqueSpan span : spanScratch) {
-                    Uint32* to = out + span.begin;
-                    const Uint32* from = in + span.begin;
-                    if (arithmetic.plain) {
-                        std::memcpy(to, from, static_cast<std::size_t>(span.end - span.begin) * sizeof(Uint32));
+        if (row != gatheredRow) {
+            // The scaled row, gathered once for every screen row it covers: only its opaque
+            // spans when the runs are known (the column map never goes back, so the screen
+            // columns showing one run are one span).
+            gatheredRow = row;
+            const Uint32* from = in + copy.source.x;
+            const int* columns = columnScratch.data();
+            if (!byRuns) {
+                for (int i = 0; i < width; ++i) rowScratch[static_cast<std::size_t>(i)] = from[columns[i]];
+            } else {
+                spanScratch.clear();
+                const int* found = columns;
+                for (std::size_t k = firstRun; k < endRun; ++k) {
+                    const OpaqueSpan span = copy.runs->spans[k];
+                    const int begin = std::max(span.begin, copy.source.x) - copy.source.x;
+                    const int end = std::min(span.end, copy.source.x + copy.source.w) - copy.source.x;
+                    if (begin >= end) continue;
+                    const int* first = std::lower_bound(found, columns + width, begin);
+                    found = std::lower_bound(first, columns + width, end);
+                    if (first == found) continue;
+                    const auto spanBegin = static_cast<int>(first - columns), spanEnd = static_cast<int>(found - columns);
+                    for (int i = spanBegin; i < spanEnd; ++i) rowScratch[static_cast<std::size_t>(i)] = from[columns[i]];
+                    // Runs a shrunk copy brings together are laid as one.
+                    if (!spanScratch.empty() && spanScratch.back().end == spanBegin) {
+                        spanScratch.back().end = spanEnd;
                     } else {
-                        for (int i = 0; i < span.end - span.begin; ++i) to[i] = arithmetic.Blend(from[i], to[i]);
+                        spanScratch.push_back({spanBegin, spanEnd});
                     }
                 }
-                continue;
             }
-        } else {
-            in += left - copy.x;
         }
-        if (arithmetic.plain) {
-            CopyPlainRow(out, in, width);
-        } else {
-            for (int i = 0; i < width; ++i) out[i] = arithmetic.Blend(in[i], out[i]);
+        if (!byRuns) {
+            lay(out, rowScratch.data(), width, false);
+            continue;
         }
+        for (const OpaqueSpan span : spanScratch) lay(out + span.begin, rowScratch.data() + span.begin, span.end - span.begin, true);
     }
     return true;
 }
@@ -496,10 +501,16 @@ bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int 
     for (int row = 0; row < source.h; ++row) {
         const Uint32* in = pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) + source.x;
         Uint32* pattern = tileScratch.data() + static_cast<std::size_t>(row) * width;
+        // One tile's width from the first column shown, then the pattern doubled until it
+        // fills the width (whatever was laid is a whole number of tiles).
         auto column = static_cast<int>((left - x) % source.w);
-        for (std::size_t i = 0; i < width; ++i) {
+        const std::size_t period = std::min(width, static_cast<std::size_t>(source.w));
+        for (std::size_t i = 0; i < period; ++i) {
             pattern[i] = in[column];
             if (++column == source.w) column = 0;
+        }
+        for (std::size_t laid = period; laid < width; laid *= 2) {
+            std::memcpy(pattern + laid, pattern, std::min(laid, width - laid) * sizeof(Uint32));
         }
     }
     for (long long py = top; py < bottom; ++py) {
