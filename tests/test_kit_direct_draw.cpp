@@ -3,6 +3,7 @@
 // with the kit's direct paths, in the scripted host and in the window host. And
 // the kit's own reading of plain BMP files gives the pixels SDL_LoadBMP gives.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +233,76 @@ TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, KitDirectDraw, ::testing::Values(false, true),
                          [](const auto& param) { return std::string(param.param ? "WindowHost" : "ScriptedHost"); });
+
+// A tinted copy's pixel worked out channel by channel with plain integer division: SDL's
+// modulating blend of an opaque picture pixel s over d.
+std::uint32_t TintedReference(std::uint32_t s, std::uint32_t d, DrawTint tint) {
+    const std::uint32_t a = tint.opacity;
+    std::uint32_t pixel = (a + (d >> 24) * (255 - a) / 255) << 24;
+    const std::uint32_t brightness[3] = {tint.blue, tint.green, tint.red};
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t source = s >> (8 * c) & 0xFF, under = d >> (8 * c) & 0xFF;
+        pixel |= ((source * brightness[c] / 255) * a / 255 + under * (255 - a) / 255) << (8 * c);
+    }
+    return pixel;
+}
+
+// TintRow of the row over under, whole (eight pixels at a time where the processor can) and in
+// pieces of seven (four at a time, then one by one), against the reference; "" when all agree.
+std::string TintRowMismatch(DrawTint tint, const std::vector<std::uint32_t>& in, const std::vector<std::uint32_t>& under) {
+    std::vector<std::uint32_t> expected = under;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if ((in[i] >> 24) != 0) expected[i] = TintedReference(in[i], under[i], tint);
+    }
+    for (const std::size_t piece : {in.size(), std::size_t{7}}) {
+        std::vector<std::uint32_t> out = under;
+        for (std::size_t i = 0; i < in.size(); i += piece) {
+            TintRow(out.data() + i, in.data() + i, static_cast<int>(std::min(piece, in.size() - i)), tint);
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i] != expected[i]) {
+                std::ostringstream what;
+                what << std::hex << "pieces of " << std::dec << piece << std::hex << ": " << in[i] << " over " << under[i]
+                     << " gives " << out[i] << ", not " << expected[i];
+                return what.str();
+            }
+        }
+    }
+    return "";
+}
+
+// Every division a tinted copy makes is of a product of two channel values, and it is exact for
+// all of them: every (channel, brightness) at full opacity, then every (channel, opacity, pixel
+// under it) at full brightness, on each of the three channels and alpha, with keyed pixels among
+// them (which leave what is under them).
+TEST(KitTintedRow, ExactForEveryChannelBrightnessAndOpacity) {
+    // Channel values v, 255 - v and 7v (mod 256) each run through all 256 as v does.
+    const auto opaque = [](std::uint32_t v) { return 0xFF000000U | v << 16 | (255 - v) << 8 | (v * 7 & 0xFF); };
+    const auto keyed = [](std::uint32_t v) { return v * 0x9E3779B1U & 0x00FFFFFFU; };
+    for (std::uint32_t m = 0; m < 256; ++m) {
+        std::vector<std::uint32_t> in, under;
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            in.push_back(opaque(v));
+            under.push_back(v * 0x2545F491U);
+            if (v % 5 == 0) {
+                in.push_back(keyed(v));
+                under.push_back(v * 0x61C88647U);
+            }
+        }
+        const DrawTint tint{static_cast<Uint8>(m), static_cast<Uint8>(255 - m), static_cast<Uint8>(m ^ 0x5A), 255};
+        ASSERT_EQ(TintRowMismatch(tint, in, under), "") << "brightness " << m;
+    }
+    std::vector<std::uint32_t> in, under;
+    for (std::uint32_t s = 0; s < 256; ++s) {
+        for (std::uint32_t d = 0; d < 256; ++d) {
+            in.push_back(opaque(s));
+            under.push_back(d << 24 | d << 16 | (d * 3 & 0xFF) << 8 | (255 - d));
+        }
+    }
+    for (std::uint32_t a = 0; a < 256; ++a) {
+        ASSERT_EQ(TintRowMismatch({255, 255, 255, static_cast<Uint8>(a)}, in, under), "") << "opacity " << a;
+    }
+}
 
 // The pixels a picture file gives through SDL_LoadBMP, keyed as the kit keys them.
 std::vector<std::uint32_t> SdlKeyedPixels(const std::string& path, int* width, int* height) {
