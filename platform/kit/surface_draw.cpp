@@ -293,6 +293,36 @@ void CopyPlainRow(Uint32* out, const Uint32* in, int count) {
     }
 }
 
+// out[i] = from[columns[i]] for i in [begin, end): a scaled row's pixels, by its column map.
+// readable: how many pixels from `from` on lie in the picture's row.
+#if defined(STONESTOMP_AVX2)
+// Eight at a time where they show at most eight neighbouring pixels of the row (a picture drawn
+// larger): one load and one shuffle.
+__attribute__((target("avx2"))) void GatherColumnsAvx2(Uint32* out, const Uint32* from, const int* columns, int begin,
+                                                       int end, int readable) {
+    int i = begin;
+    for (; i + 8 <= end; i += 8) {
+        const int first = columns[i];
+        if (columns[i + 7] - first < 8 && first + 8 <= readable) {
+            const __m256i index = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                   _mm256_set1_epi32(first));
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + first));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(pixels, index));
+        } else {
+            for (int k = i; k < i + 8; ++k) out[k] = from[columns[k]];
+        }
+    }
+    for (; i < end; ++i) out[i] = from[columns[i]];
+}
+#endif
+
+void GatherColumns(Uint32* out, const Uint32* from, const int* columns, int begin, int end, int readable) {
+#if defined(STONESTOMP_AVX2)
+    if (haveAvx2) return GatherColumnsAvx2(out, from, columns, begin, end, readable);
+#endif
+    for (int i = begin; i < end; ++i) out[i] = from[columns[i]];
+}
+
 // Draws the copy as SDL's software renderer would: nearest-pixel scaling with the source
 // position of destination pixel i at (i * step + step / 2) >> 16, step = (source << 16) / size.
 bool CopyDirect(const Copy& copy, DrawTint tint) {
@@ -366,8 +396,9 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
             gatheredRow = row;
             const Uint32* from = in + copy.source.x;
             const int* columns = columnScratch.data();
+            const int readable = copy.pitch - copy.source.x;
             if (!byRuns) {
-                for (int i = 0; i < width; ++i) rowScratch[static_cast<std::size_t>(i)] = from[columns[i]];
+                GatherColumns(rowScratch.data(), from, columns, 0, width, readable);
             } else {
                 spanScratch.clear();
                 const int* found = columns;
@@ -380,7 +411,7 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
                     found = std::lower_bound(first, columns + width, end);
                     if (first == found) continue;
                     const auto spanBegin = static_cast<int>(first - columns), spanEnd = static_cast<int>(found - columns);
-                    for (int i = spanBegin; i < spanEnd; ++i) rowScratch[static_cast<std::size_t>(i)] = from[columns[i]];
+                    GatherColumns(rowScratch.data(), from, columns, spanBegin, spanEnd, readable);
                     // Runs a shrunk copy brings together are laid as one.
                     if (!spanScratch.empty() && spanScratch.back().end == spanBegin) {
                         spanScratch.back().end = spanEnd;
