@@ -138,6 +138,39 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
     return what.str();
 }
 
+// A picture drawn a little or a lot larger or smaller than it is, often partly off an edge, with
+// a new brightness and opacity each time (a quarter of them as they are): scaled copies whose
+// size changes every pass.
+std::string ScaledOperation(std::mt19937& random, const Pictures& pictures) {
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int image = pictures.handles[static_cast<std::size_t>(pick(0, static_cast<int>(pictures.handles.size()) - 1))];
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    if (!FindImagePixels(image, &pixels, &pitch, &source)) return "no picture";
+    constexpr int kFactors[] = {60, 85, 95, 100, 105, 130, 200, 250, 300};  // hundredths
+    const auto size = [&](int natural) {
+        const int hundredths = kFactors[pick(0, std::size(kFactors) - 1)] + pick(-4, 4);
+        return std::max(1, natural * hundredths / 100 + pick(-1, 1));
+    };
+    const int w = size(source.w), h = size(source.h);
+    const int x = pick(0, 2) == 0 ? pick(-w, 0) : pick(0, 2) == 0 ? pick(640 - w, 640) : pick(0, 640 - std::min(w, 640));
+    const int y = pick(-h / 2, 480 - h / 2);
+    const bool tinted = pick(0, 3) != 0;
+    const int r = tinted ? pick(0, 255) : 255, g = tinted ? pick(0, 255) : 255, b = tinted ? pick(0, 255) : 255;
+    const int opacity = tinted ? pick(0, 255) : 255;
+    kit::SetDrawBrightness(r, g, b);
+    kit::SetBlendMode(opacity == 255 ? 0 : 1, opacity);
+    kit::DrawImageStretched(x, y, x + w, y + h, image, 1);
+    std::ostringstream what;
+    what << "brightness " << r << " " << g << " " << b << ", opacity " << opacity << ", DrawImageStretched(" << x << ", "
+         << y << ", " << x + w << ", " << y + h << ", " << image << ")";
+    return what.str();
+}
+
+// What the drawings are made of: random operations, random ones with turned copies, scaled copies.
+enum class Mix { Plain, Turned, Scaled };
+
 // Draws the same random operations with or without the direct paths; after each one (unless only
 // the last picture is wanted), a hash of the back buffer and the operation's description. With
 // samePasses every pass between clearings draws the same, as the game's passes mostly do.
@@ -153,7 +186,7 @@ std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
     return h;
 }
 
-Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true,
+Drawing Draw(bool window, bool direct, unsigned seed, int operations, Mix mix = Mix::Plain, bool eachStep = true,
              bool samePasses = false) {
     if (direct) {
         unsetenv("STONESTOMP_SDL_DRAWING");
@@ -179,7 +212,8 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turne
             run.operations.push_back("ClearScreen");
             if (samePasses) random.seed(seed);
         } else {
-            run.operations.push_back(RandomOperation(random, pictures, turned));
+            run.operations.push_back(mix == Mix::Scaled ? ScaledOperation(random, pictures)
+                                                        : RandomOperation(random, pictures, mix == Mix::Turned));
         }
         if (eachStep) run.hashes.push_back(Hash(Snapshot()));
     }
@@ -194,29 +228,35 @@ protected:
     void TearDown() override { kit::UseScriptedKit(); }
 };
 
-TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
-    const bool window = GetParam();
-    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        const bool samePasses = seed > 6;
-        const Drawing sdl = Draw(window, false, seed, 300, false, true, samePasses);
-        const Drawing direct = Draw(window, true, seed, 300, false, true, samePasses);
-        ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
-        ASSERT_EQ(direct.hashes.size(), 300u);
-        for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {
-            ASSERT_EQ(sdl.hashes[i], direct.hashes[i])
-                << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
-        }
-        EXPECT_TRUE(sdl.last == direct.last);
+// The drawing of the seed through SDL alone and through the kit's direct paths, the same
+// after every operation.
+void ExpectSameAsSdl(bool window, unsigned seed, Mix mix, bool samePasses) {
+    const Drawing sdl = Draw(window, false, seed, 300, mix, true, samePasses);
+    const Drawing direct = Draw(window, true, seed, 300, mix, true, samePasses);
+    ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
+    ASSERT_EQ(direct.hashes.size(), 300u);
+    for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {
+        ASSERT_EQ(sdl.hashes[i], direct.hashes[i])
+            << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
     }
+    EXPECT_TRUE(sdl.last == direct.last);
+}
+
+TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
+    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
+    for (unsigned seed = 1; seed <= 8; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Plain, seed > 6);
+}
+
+TEST_P(KitDirectDraw, SamePixelsAsSdlForScaledCopies) {
+    for (unsigned seed = 1; seed <= 3; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Scaled, seed == 3);
 }
 
 // Turned copies among the other drawings come out the same in the window host as in the
 // scripted one (whose pixels the kit's drawing tests check one by one).
 TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        const Drawing headless = Draw(false, true, seed, 300, true, false);
-        const Drawing window = Draw(true, true, seed, 300, true, false);
+        const Drawing headless = Draw(false, true, seed, 300, Mix::Turned, false);
+        const Drawing window = Draw(true, true, seed, 300, Mix::Turned, false);
         kit::UseScriptedKit();
         ASSERT_EQ(headless.last.size(), 640u * 480u) << "the kit did not start";
         ASSERT_EQ(window.last.size(), headless.last.size());
