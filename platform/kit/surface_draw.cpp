@@ -397,20 +397,26 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
             const Uint32* from = in + copy.source.x;
             const int* columns = columnScratch.data();
             const int readable = copy.pitch - copy.source.x;
+            // The first of the row's screen columns (0 to width) showing the picture's column c
+            // or one after it: the first j >= 0 with step / 2 + j step >= c << 16.
+            const long long step = (static_cast<long long>(copy.source.w) << 16) / copy.w;
+            const auto firstShowing = [&](int c) {
+                const long long needed = (static_cast<long long>(c) << 16) - step / 2;
+                long long j = 0;
+                if (needed > 0) j = step == 0 ? copy.w : (needed + step - 1) / step;
+                return static_cast<int>(std::clamp(j - (left - copy.x), 0LL, static_cast<long long>(width)));
+            };
             if (!byRuns) {
                 GatherColumns(rowScratch.data(), from, columns, 0, width, readable);
             } else {
                 spanScratch.clear();
-                const int* found = columns;
                 for (std::size_t k = firstRun; k < endRun; ++k) {
                     const OpaqueSpan span = copy.runs->spans[k];
                     const int begin = std::max(span.begin, copy.source.x) - copy.source.x;
                     const int end = std::min(span.end, copy.source.x + copy.source.w) - copy.source.x;
                     if (begin >= end) continue;
-                    const int* first = std::lower_bound(found, columns + width, begin);
-                    found = std::lower_bound(first, columns + width, end);
-                    if (first == found) continue;
-                    const auto spanBegin = static_cast<int>(first - columns), spanEnd = static_cast<int>(found - columns);
+                    const int spanBegin = firstShowing(begin), spanEnd = firstShowing(end);
+                    if (spanBegin == spanEnd) continue;
                     GatherColumns(rowScratch.data(), from, columns, spanBegin, spanEnd, readable);
                     // Runs a shrunk copy brings together are laid as one.
                     if (!spanScratch.empty() && spanScratch.back().end == spanBegin) {
