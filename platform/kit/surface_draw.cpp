@@ -365,6 +365,15 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
         }
         for (int i = 0; i < width; ++i) columnScratch[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
     }
+    // When scaled, the first of the screen columns left to right (0 to width) showing the
+    // picture's column c or one after it: the first j >= 0 with step / 2 + j step >= c << 16.
+    const long long step = (static_cast<long long>(copy.source.w) << 16) / copy.w;
+    const auto firstShowing = [&](int c) {
+        const long long needed = (static_cast<long long>(c) << 16) - step / 2;
+        long long j = 0;
+        if (needed > 0) j = step == 0 ? copy.w : (needed + step - 1) / step;
+        return static_cast<int>(std::clamp(j - (left - copy.x), 0LL, static_cast<long long>(width)));
+    };
     // The columns of the picture the copy shows, when unscaled.
     const int firstColumn = copy.source.x + static_cast<int>(left - copy.x);
     const int endColumn = firstColumn + width;
@@ -397,15 +406,6 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
             const Uint32* from = in + copy.source.x;
             const int* columns = columnScratch.data();
             const int readable = copy.pitch - copy.source.x;
-            // The first of the row's screen columns (0 to width) showing the picture's column c
-            // or one after it: the first j >= 0 with step / 2 + j step >= c << 16.
-            const long long step = (static_cast<long long>(copy.source.w) << 16) / copy.w;
-            const auto firstShowing = [&](int c) {
-                const long long needed = (static_cast<long long>(c) << 16) - step / 2;
-                long long j = 0;
-                if (needed > 0) j = step == 0 ? copy.w : (needed + step - 1) / step;
-                return static_cast<int>(std::clamp(j - (left - copy.x), 0LL, static_cast<long long>(width)));
-            };
             if (!byRuns) {
                 GatherColumns(rowScratch.data(), from, columns, 0, width, readable);
             } else {
