@@ -245,7 +245,7 @@ std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row rep
 // The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
 // fully keyed). With no colour or opacity change an opaque pixel is copied and a keyed one
 // left; otherwise SDL's modulating blend: colour c * m / 255, then times the opacity a / 255,
-// plus d(255 - a)/255.
+// plus d(255 - a)/255 (TintRow's arithmetic, by tables, for turned copies placed pixel by pixel).
 struct CopyArithmetic {
     bool plain;            // no colour or opacity change
     Uint32 opacity;
