@@ -3,6 +3,7 @@
 // with the kit's direct paths, in the scripted host and in the window host. And
 // the kit's own reading of plain BMP files gives the pixels SDL_LoadBMP gives.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,39 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
     return what.str();
 }
 
+// A picture drawn a little or a lot larger or smaller than it is, often partly off an edge, with
+// a new brightness and opacity each time (a quarter of them as they are): scaled copies whose
+// size changes every pass.
+std::string ScaledOperation(std::mt19937& random, const Pictures& pictures) {
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int image = pictures.handles[static_cast<std::size_t>(pick(0, static_cast<int>(pictures.handles.size()) - 1))];
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect source{};
+    if (!FindImagePixels(image, &pixels, &pitch, &source)) return "no picture";
+    constexpr int kFactors[] = {60, 85, 95, 100, 105, 130, 200, 250, 300};  // hundredths
+    const auto size = [&](int natural) {
+        const int hundredths = kFactors[pick(0, std::size(kFactors) - 1)] + pick(-4, 4);
+        return std::max(1, natural * hundredths / 100 + pick(-1, 1));
+    };
+    const int w = size(source.w), h = size(source.h);
+    const int x = pick(0, 2) == 0 ? pick(-w, 0) : pick(0, 2) == 0 ? pick(640 - w, 640) : pick(0, 640 - std::min(w, 640));
+    const int y = pick(-h / 2, 480 - h / 2);
+    const bool tinted = pick(0, 3) != 0;
+    const int r = tinted ? pick(0, 255) : 255, g = tinted ? pick(0, 255) : 255, b = tinted ? pick(0, 255) : 255;
+    const int opacity = tinted ? pick(0, 255) : 255;
+    kit::SetDrawBrightness(r, g, b);
+    kit::SetBlendMode(opacity == 255 ? 0 : 1, opacity);
+    kit::DrawImageStretched(x, y, x + w, y + h, image, 1);
+    std::ostringstream what;
+    what << "brightness " << r << " " << g << " " << b << ", opacity " << opacity << ", DrawImageStretched(" << x << ", "
+         << y << ", " << x + w << ", " << y + h << ", " << image << ")";
+    return what.str();
+}
+
+// What the drawings are made of: random operations, random ones with turned copies, scaled copies.
+enum class Mix { Plain, Turned, Scaled };
+
 // Draws the same random operations with or without the direct paths; after each one (unless only
 // the last picture is wanted), a hash of the back buffer and the operation's description. With
 // samePasses every pass between clearings draws the same, as the game's passes mostly do.
@@ -152,7 +186,7 @@ std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
     return h;
 }
 
-Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turned = false, bool eachStep = true,
+Drawing Draw(bool window, bool direct, unsigned seed, int operations, Mix mix = Mix::Plain, bool eachStep = true,
              bool samePasses = false) {
     if (direct) {
         unsetenv("STONESTOMP_SDL_DRAWING");
@@ -178,7 +212,8 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, bool turne
             run.operations.push_back("ClearScreen");
             if (samePasses) random.seed(seed);
         } else {
-            run.operations.push_back(RandomOperation(random, pictures, turned));
+            run.operations.push_back(mix == Mix::Scaled ? ScaledOperation(random, pictures)
+                                                        : RandomOperation(random, pictures, mix == Mix::Turned));
         }
         if (eachStep) run.hashes.push_back(Hash(Snapshot()));
     }
@@ -193,29 +228,35 @@ protected:
     void TearDown() override { kit::UseScriptedKit(); }
 };
 
-TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
-    const bool window = GetParam();
-    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        const bool samePasses = seed > 6;
-        const Drawing sdl = Draw(window, false, seed, 300, false, true, samePasses);
-        const Drawing direct = Draw(window, true, seed, 300, false, true, samePasses);
-        ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
-        ASSERT_EQ(direct.hashes.size(), 300u);
-        for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {
-            ASSERT_EQ(sdl.hashes[i], direct.hashes[i])
-                << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
-        }
-        EXPECT_TRUE(sdl.last == direct.last);
+// The drawing of the seed through SDL alone and through the kit's direct paths, the same
+// after every operation.
+void ExpectSameAsSdl(bool window, unsigned seed, Mix mix, bool samePasses) {
+    const Drawing sdl = Draw(window, false, seed, 300, mix, true, samePasses);
+    const Drawing direct = Draw(window, true, seed, 300, mix, true, samePasses);
+    ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
+    ASSERT_EQ(direct.hashes.size(), 300u);
+    for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {
+        ASSERT_EQ(sdl.hashes[i], direct.hashes[i])
+            << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
     }
+    EXPECT_TRUE(sdl.last == direct.last);
+}
+
+TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
+    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
+    for (unsigned seed = 1; seed <= 8; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Plain, seed > 6);
+}
+
+TEST_P(KitDirectDraw, SamePixelsAsSdlForScaledCopies) {
+    for (unsigned seed = 1; seed <= 3; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Scaled, seed == 3);
 }
 
 // Turned copies among the other drawings come out the same in the window host as in the
 // scripted one (whose pixels the kit's drawing tests check one by one).
 TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        const Drawing headless = Draw(false, true, seed, 300, true, false);
-        const Drawing window = Draw(true, true, seed, 300, true, false);
+        const Drawing headless = Draw(false, true, seed, 300, Mix::Turned, false);
+        const Drawing window = Draw(true, true, seed, 300, Mix::Turned, false);
         kit::UseScriptedKit();
         ASSERT_EQ(headless.last.size(), 640u * 480u) << "the kit did not start";
         ASSERT_EQ(window.last.size(), headless.last.size());
@@ -232,6 +273,76 @@ TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, KitDirectDraw, ::testing::Values(false, true),
                          [](const auto& param) { return std::string(param.param ? "WindowHost" : "ScriptedHost"); });
+
+// A tinted copy's pixel worked out channel by channel with plain integer division: SDL's
+// modulating blend of an opaque picture pixel s over d.
+std::uint32_t TintedReference(std::uint32_t s, std::uint32_t d, DrawTint tint) {
+    const std::uint32_t a = tint.opacity;
+    std::uint32_t pixel = (a + (d >> 24) * (255 - a) / 255) << 24;
+    const std::uint32_t brightness[3] = {tint.blue, tint.green, tint.red};
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t source = s >> (8 * c) & 0xFF, under = d >> (8 * c) & 0xFF;
+        pixel |= ((source * brightness[c] / 255) * a / 255 + under * (255 - a) / 255) << (8 * c);
+    }
+    return pixel;
+}
+
+// TintRow of the row over under, whole (eight pixels at a time where the processor can) and in
+// pieces of seven (four at a time, then one by one), against the reference; "" when all agree.
+std::string TintRowMismatch(DrawTint tint, const std::vector<std::uint32_t>& in, const std::vector<std::uint32_t>& under) {
+    std::vector<std::uint32_t> expected = under;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if ((in[i] >> 24) != 0) expected[i] = TintedReference(in[i], under[i], tint);
+    }
+    for (const std::size_t piece : {in.size(), std::size_t{7}}) {
+        std::vector<std::uint32_t> out = under;
+        for (std::size_t i = 0; i < in.size(); i += piece) {
+            TintRow(out.data() + i, in.data() + i, static_cast<int>(std::min(piece, in.size() - i)), tint);
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i] != expected[i]) {
+                std::ostringstream what;
+                what << std::hex << "pieces of " << std::dec << piece << std::hex << ": " << in[i] << " over " << under[i]
+                     << " gives " << out[i] << ", not " << expected[i];
+                return what.str();
+            }
+        }
+    }
+    return "";
+}
+
+// Every division a tinted copy makes is of a product of two channel values, and it is exact for
+// all of them: every (channel, brightness) at full opacity, then every (channel, opacity, pixel
+// under it) at full brightness, on each of the three channels and alpha, with keyed pixels among
+// them (which leave what is under them).
+TEST(KitTintedRow, ExactForEveryChannelBrightnessAndOpacity) {
+    // Channel values v, 255 - v and 7v (mod 256) each run through all 256 as v does.
+    const auto opaque = [](std::uint32_t v) { return 0xFF000000U | v << 16 | (255 - v) << 8 | (v * 7 & 0xFF); };
+    const auto keyed = [](std::uint32_t v) { return v * 0x9E3779B1U & 0x00FFFFFFU; };
+    for (std::uint32_t m = 0; m < 256; ++m) {
+        std::vector<std::uint32_t> in, under;
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            in.push_back(opaque(v));
+            under.push_back(v * 0x2545F491U);
+            if (v % 5 == 0) {
+                in.push_back(keyed(v));
+                under.push_back(v * 0x61C88647U);
+            }
+        }
+        const DrawTint tint{static_cast<Uint8>(m), static_cast<Uint8>(255 - m), static_cast<Uint8>(m ^ 0x5A), 255};
+        ASSERT_EQ(TintRowMismatch(tint, in, under), "") << "brightness " << m;
+    }
+    std::vector<std::uint32_t> in, under;
+    for (std::uint32_t s = 0; s < 256; ++s) {
+        for (std::uint32_t d = 0; d < 256; ++d) {
+            in.push_back(opaque(s));
+            under.push_back(d << 24 | d << 16 | (d * 3 & 0xFF) << 8 | (255 - d));
+        }
+    }
+    for (std::uint32_t a = 0; a < 256; ++a) {
+        ASSERT_EQ(TintRowMismatch({255, 255, 255, static_cast<Uint8>(a)}, in, under), "") << "opacity " << a;
+    }
+}
 
 // The pixels a picture file gives through SDL_LoadBMP, keyed as the kit keys them.
 std::vector<std::uint32_t> SdlKeyedPixels(const std::string& path, int* width, int* height) {

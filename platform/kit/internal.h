@@ -70,6 +70,12 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 struct DrawTint {
     Uint8 red, green, blue, opacity;
 };
+// kit/tinted_copy.cpp, called by the copies of kit/surface_draw.cpp for a tint other than all
+// 255s: count pixels of a picture's row laid over out as SDL's modulating blend lays them. Each
+// channel c of an opaque pixel becomes (c m / 255) a / 255 + d (255 - a) / 255 (m the tint's
+// brightness, a its opacity, d the pixel under it, every division truncating), alpha becomes
+// a + d (255 - a) / 255; keyed pixels (alpha 0) leave out as it is.
+void TintRow(Uint32* out, const Uint32* in, int count, DrawTint tint);
 // Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
 // and the scaled copies kept.
 void ResetSurfaceDrawing();

@@ -239,13 +239,13 @@ const ScaledCopy* FindScaledCopy(const Copy& copy) {
 
 std::vector<int> columnScratch;
 std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
-std::vector<OpaqueSpan> spanScratch;  // the opaque runs of the gathered row
+std::vector<OpaqueSpan> spanScratch;  // the gathered row's opaque spans, in screen columns from the left
 std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row repeated across
 
 // The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
 // fully keyed). With no colour or opacity change an opaque pixel is copied and a keyed one
 // left; otherwise SDL's modulating blend: colour c * m / 255, then times the opacity a / 255,
-// plus d(255 - a)/255.
+// plus d(255 - a)/255 (TintRow's arithmetic, by tables, for turned copies placed pixel by pixel).
 struct CopyArithmetic {
     bool plain;            // no colour or opacity change
     Uint32 opacity;
@@ -293,6 +293,36 @@ void CopyPlainRow(Uint32* out, const Uint32* in, int count) {
     }
 }
 
+// out[i] = from[columns[i]] for i in [begin, end): a scaled row's pixels, by its column map.
+// readable: how many pixels from `from` on lie in the picture's row.
+#if defined(STONESTOMP_AVX2)
+// Eight at a time where they show at most eight neighbouring pixels of the row (a picture drawn
+// larger): one load and one shuffle.
+__attribute__((target("avx2"))) void GatherColumnsAvx2(Uint32* out, const Uint32* from, const int* columns, int begin,
+                                                       int end, int readable) {
+    int i = begin;
+    for (; i + 8 <= end; i += 8) {
+        const int first = columns[i];
+        if (columns[i + 7] - first < 8 && first + 8 <= readable) {
+            const __m256i index = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                   _mm256_set1_epi32(first));
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + first));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(pixels, index));
+        } else {
+            for (int k = i; k < i + 8; ++k) out[k] = from[columns[k]];
+        }
+    }
+    for (; i < end; ++i) out[i] = from[columns[i]];
+}
+#endif
+
+void GatherColumns(Uint32* out, const Uint32* from, const int* columns, int begin, int end, int readable) {
+#if defined(STONESTOMP_AVX2)
+    if (haveAvx2) return GatherColumnsAvx2(out, from, columns, begin, end, readable);
+#endif
+    for (int i = begin; i < end; ++i) out[i] = from[columns[i]];
+}
+
 // Draws the copy as SDL's software renderer would: nearest-pixel scaling with the source
 // position of destination pixel i at (i * step + step / 2) >> 16, step = (source << 16) / size.
 bool CopyDirect(const Copy& copy, DrawTint tint) {
@@ -314,7 +344,18 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
                               tint);
         }
     }
-    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
+    const bool plain = tint.red == 255 && tint.green == 255 && tint.blue == 255 && tint.opacity == 255;
+    // Opaque pixels replace the target, top byte and all, and keyed ones leave it as it is; with
+    // a tint the opaque ones are blended. Pixels of an opaque run move as one block.
+    const auto lay = [&](Uint32* to, const Uint32* from, int count, bool opaque) {
+        if (!plain) {
+            TintRow(to, from, count, tint);
+        } else if (opaque) {
+            std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(Uint32));
+        } else {
+            CopyPlainRow(to, from, count);
+        }
+    };
     const int width = static_cast<int>(right - left);
     if (scaled) {
         // Sized once for the widest row there is, so drawing never grows them again.
@@ -324,72 +365,73 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
         }
         for (int i = 0; i < width; ++i) columnScratch[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
     }
+    // When scaled, the first of the screen columns left to right (0 to width) showing the
+    // picture's column c or one after it: the first j >= 0 with step / 2 + j step >= c << 16.
+    const long long step = (static_cast<long long>(copy.source.w) << 16) / copy.w;
+    const auto firstShowing = [&](int c) {
+        const long long needed = (static_cast<long long>(c) << 16) - step / 2;
+        long long j = 0;
+        if (needed > 0) j = step == 0 ? copy.w : (needed + step - 1) / step;
+        return static_cast<int>(std::clamp(j - (left - copy.x), 0LL, static_cast<long long>(width)));
+    };
     // The columns of the picture the copy shows, when unscaled.
     const int firstColumn = copy.source.x + static_cast<int>(left - copy.x);
     const int endColumn = firstColumn + width;
-    // Each opaque run moves whole: keyed pixels leave the target as it is and opaque ones
-    // replace it, top byte and all.
     const bool byRuns = copy.runs != nullptr;
     long long gatheredRow = -1;
     for (long long y = top; y < bottom; ++y) {
         const long long row = scaled ? sourceIndex(y - copy.y, copy.source.h, copy.h) : y - copy.y;
-        const Uint32* in = copy.pixels + (copy.source.y + row) * copy.pitch + copy.source.x;
+        const auto pictureRow = static_cast<std::size_t>(copy.source.y + row);
+        const Uint32* in = copy.pixels + static_cast<long long>(pictureRow) * copy.pitch;  // from the picture's column 0
         Uint32* out = canvas.pixels + y * canvas.pitch + left;
-        if (byRuns && !scaled) {
-            const auto first = copy.runs->rowFirst[static_cast<std::size_t>(copy.source.y + row)];
-            const auto end = copy.runs->rowFirst[static_cast<std::size_t>(copy.source.y + row) + 1];
-            const Uint32* pictureRow = in - copy.source.x;
-            for (auto k = first; k < end; ++k) {
-                const OpaqueSpan span = copy.runs->spans[static_cast<std::size_t>(k)];
+        const auto firstRun = static_cast<std::size_t>(byRuns ? copy.runs->rowFirst[pictureRow] : 0);
+        const auto endRun = static_cast<std::size_t>(byRuns ? copy.runs->rowFirst[pictureRow + 1] : 0);
+        if (!scaled) {
+            if (!byRuns) {
+                lay(out, in + firstColumn, width, false);
+                continue;
+            }
+            for (std::size_t k = firstRun; k < endRun; ++k) {
+                const OpaqueSpan span = copy.runs->spans[k];
                 const int begin = std::max(span.begin, firstColumn), stop = std::min(span.end, endColumn);
-                if (begin >= stop) continue;
-                Uint32* to = out + (begin - firstColumn);
-                if (arithmetic.plain) {
-                    std::memcpy(to, pictureRow + begin, static_cast<std::size_t>(stop - begin) * sizeof(Uint32));
-                } else {
-                    for (int i = 0; i < stop - begin; ++i) to[i] = arithmetic.Blend(pictureRow[begin + i], to[i]);
-                }
+                if (begin < stop) lay(out + (begin - firstColumn), in + begin, stop - begin, true);
             }
             continue;
         }
-        if (scaled) {
-            if (row != gatheredRow) {
-                for (int i = 0; i < width; ++i) rowScratch[static_cast<std::size_t>(i)] = in[columnScratch[static_cast<std::size_t>(i)]];
-                gatheredRow = row;
-                if (byRuns) {
-                    spanScratch.clear();
-                    for (int i = 0; i < width;) {
-                        if ((rowScratch[static_cast<std::size_t>(i)] >> 24) == 0) {
-                            ++i;
-                            continue;
-                        }
-                        const int begin = i;
-                        while (i < width && (rowScratch[static_cast<std::size_t>(i)] >> 24) != 0) ++i;
-                        spanScratch.push_back({begin, i});
-                    }
-                }
-            }
-            in = rowScratch.data();
-            if (byRuns) {
-                for (const OpaqueSpan span : spanScratch) {
-                    Uint32* to = out + span.begin;
-                    const Uint32* from = in + span.begin;
-                    if (arithmetic.plain) {
-                        std::memcpy(to, from, static_cast<std::size_t>(span.end - span.begin) * sizeof(Uint32));
+        if (row != gatheredRow) {
+            // The scaled row, gathered once for every screen row it covers: only its opaque
+            // spans when the runs are known (the column map never goes back, so the screen
+            // columns showing one run are one span).
+            gatheredRow = row;
+            const Uint32* from = in + copy.source.x;
+            const int* columns = columnScratch.data();
+            const int readable = copy.pitch - copy.source.x;
+            if (!byRuns) {
+                GatherColumns(rowScratch.data(), from, columns, 0, width, readable);
+            } else {
+                spanScratch.clear();
+                for (std::size_t k = firstRun; k < endRun; ++k) {
+                    const OpaqueSpan span = copy.runs->spans[k];
+                    const int begin = std::max(span.begin, copy.source.x) - copy.source.x;
+                    const int end = std::min(span.end, copy.source.x + copy.source.w) - copy.source.x;
+                    if (begin >= end) continue;
+                    const int spanBegin = firstShowing(begin), spanEnd = firstShowing(end);
+                    if (spanBegin == spanEnd) continue;
+                    GatherColumns(rowScratch.data(), from, columns, spanBegin, spanEnd, readable);
+                    // Runs a shrunk copy brings together are laid as one.
+                    if (!spanScratch.empty() && spanScratch.back().end == spanBegin) {
+                        spanScratch.back().end = spanEnd;
                     } else {
-                        for (int i = 0; i < span.end - span.begin; ++i) to[i] = arithmetic.Blend(from[i], to[i]);
+                        spanScratch.push_back({spanBegin, spanEnd});
                     }
                 }
-                continue;
             }
-        } else {
-            in += left - copy.x;
         }
-        if (arithmetic.plain) {
-            CopyPlainRow(out, in, width);
-        } else {
-            for (int i = 0; i < width; ++i) out[i] = arithmetic.Blend(in[i], out[i]);
+        if (!byRuns) {
+            lay(out, rowScratch.data(), width, false);
+            continue;
         }
+        for (const OpaqueSpan span : spanScratch) lay(out + span.begin, rowScratch.data() + span.begin, span.end - span.begin, true);
     }
     return true;
 }
@@ -496,10 +538,16 @@ bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int 
     for (int row = 0; row < source.h; ++row) {
         const Uint32* in = pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) + source.x;
         Uint32* pattern = tileScratch.data() + static_cast<std::size_t>(row) * width;
+        // One tile's width from the first column shown, then the pattern doubled until it
+        // fills the width (whatever was laid is a whole number of tiles).
         auto column = static_cast<int>((left - x) % source.w);
-        for (std::size_t i = 0; i < width; ++i) {
+        const std::size_t period = std::min(width, static_cast<std::size_t>(source.w));
+        for (std::size_t i = 0; i < period; ++i) {
             pattern[i] = in[column];
             if (++column == source.w) column = 0;
+        }
+        for (std::size_t laid = period; laid < width; laid *= 2) {
+            std::memcpy(pattern + laid, pattern, std::min(laid, width - laid) * sizeof(Uint32));
         }
     }
     for (long long py = top; py < bottom; ++py) {
