@@ -1,9 +1,10 @@
-// The page's CPU per pass in Debian's headless Chromium, by process type, on the title's menu and in
-// a battle the golem walks alone: what docs/performance.md's browser table reads. Not a test: it
-// checks nothing, and its figures depend on the machine.
+// The page's CPU per pass in Debian's headless Chromium, by process type (with THREADS=1 also by
+// thread, as "type:thread"), on the title's menu and in a battle the golem walks alone: what
+// docs/performance.md's page table reads. Not a test: it checks nothing, and its figures depend
+// on the machine and its load.
 //
-//   node page_cpu.mjs URL [PASSES] [ROUNDS]      default 600 passes, 3 rounds
-// URL is the served page (tools/serve_web.sh); a query such as ?present=2d is passed on as it is.
+//   [THREADS=1] node page_cpu.mjs URL [PASSES] [ROUNDS]      default 600 passes, 3 rounds
+// URL is the served page (tools/serve_web.sh).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,7 +16,8 @@ const rounds = Number(roundArg || 3);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'stonestomp-cpu-'));
 
-// CPU time (ms) used so far by this run's Chromium processes, by their --type (browser: none).
+// CPU time (ms) used so far by this run's Chromium processes, by their --type (the browser has
+// none), and by thread name within each type (Linux's USER_HZ of 100).
 function cpuByType() {
   const byType = {};
   for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
@@ -25,10 +27,11 @@ function cpuByType() {
       const type = (/--type=([a-z-]+)/.exec(command) || [, 'browser'])[1];
       const fields = fs.readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
       byType[type] = (byType[type] || 0) + (Number(fields[11]) + Number(fields[12])) * 10;
-      if (process.env.THREADS) for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
-        const t = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'latin1');
-        const name = `${type}:${t.slice(t.indexOf('(') + 1, t.lastIndexOf(')'))}`;
-        const f = t.slice(t.lastIndexOf(') ') + 2).split(' ');
+      if (!process.env.THREADS) continue;
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'latin1');
+        const name = `${type}:${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))}`;
+        const f = stat.slice(stat.lastIndexOf(') ') + 2).split(' ');
         byType[name] = (byType[name] || 0) + (Number(f[11]) + Number(f[12])) * 10;
       }
     } catch { /* gone meanwhile */ }
@@ -73,7 +76,8 @@ try {
     await page.mouse.up();
     await waitPasses(3);
   };
-  // CPU per pass over `count` passes, and the game's own work (median) over them.
+  // CPU per pass over `count` passes (threads under 0.05 ms left out), and the game's own work
+  // (median, ms) over them.
   const measure = async () => {
     await page.evaluate(() => { Module.stonestompStats.work = []; });
     const before = cpuByType(), p0 = await passes();
