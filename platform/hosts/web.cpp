@@ -1,8 +1,8 @@
 // The browser host: the page's canvas shows the kit's back buffer, turned into RGBA bytes in the
-// wasm heap at each present and put straight onto the canvas (an OffscreenCanvas where there is one); pacing
-// by sleeps that yield to the page (Asyncify); the pointer and buttons followed by the page itself,
-// the gamepads read through the page's Gamepad API; a pause while the page is hidden; F12 downloads
-// the picture.
+// wasm heap at each present and put from there onto the canvas (an OffscreenCanvas where there is
+// one); pacing by sleeps that yield to the page (Asyncify); the pointer and buttons followed by the
+// page itself, the gamepads read through the page's Gamepad API; a pause while the page is hidden;
+// F12 downloads the picture.
 #include <emscripten.h>
 #include <cmath>
 #include <cstddef>
@@ -33,7 +33,8 @@ std::vector<std::uint32_t> canvasPixels;  // the picture in the canvas's byte or
 void ToCanvasPixels(const SDL_Surface* backBuffer) {
     const auto* rows = static_cast<const std::uint8_t*>(backBuffer->pixels);
     for (int y = 0; y < kBackBufferHeight; ++y) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * backBuffer->pitch);
+        const std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * backBuffer->pitch;
+        const auto* from = reinterpret_cast<const std::uint32_t*>(row);
         std::uint32_t* to = canvasPixels.data() + static_cast<std::size_t>(y) * kBackBufferWidth;
         for (int x = 0; x < kBackBufferWidth; ++x) {
             const std::uint32_t v = from[x];
@@ -170,8 +171,8 @@ EM_JS(void, web_input_place, (int x, int y), {
 
 // The canvas at the back buffer's size, opaque; 0 when the page has none. Where the page can, the
 // canvas hands its drawing to an OffscreenCanvas, whose pictures go to the page's compositor
-// without a layout, paint and commit of the whole page at every present: a third less of the
-// browser's CPU in a pass.
+// without a layout, paint and commit of the whole page at every present (a fifth less of the
+// browser's CPU in a pass).
 EM_JS(int, web_open_canvas, (int width, int height), {
     var kept = Module.stonestompScreen;  // a canvas handed over once stays handed over
     if (kept && kept.width === width && kept.height === height) return 1;
@@ -185,7 +186,8 @@ EM_JS(int, web_open_canvas, (int width, int height), {
     }
     var context = target.getContext('2d', { alpha: false });
     if (!context) return 0;
-    Module.stonestompScreen = { target: target, context: context, width: width, height: height, image: null, at: 0 };
+    Module.stonestompScreen = { target: target, context: context, width: width, height: height,
+                                image: null, at: 0 };
     return 1;
 });
 
