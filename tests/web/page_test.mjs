@@ -251,7 +251,20 @@ try {
   await startGame();
   await moveTo(320, 240);
   await waitPasses(5);
-  compare('the title after the reload', await shot('title-with-best'), desktopShots(best), TITLE_FRAME, TITLE_STATIC);
+  const shotsWithBest = desktopShots(best);
+  compare('the title after the reload', await shot('title-with-best'), shotsWithBest, TITLE_FRAME, TITLE_STATIC);
+  // F12 downloads the canvas's own picture, the desktop's in its still regions.
+  await page.keyboard.press('F12');
+  let f12 = [];
+  for (let waited = 0; f12.length === 0 && waited < 10000; waited += 100) {
+    await sleep(100);
+    f12 = fs.readdirSync(downloads).filter((n) => /^StoneStomp-[-_0-9]+\.png$/.test(n));
+  }
+  check(f12.length === 1, `F12 downloaded one picture (${f12.join(', ') || 'none'})`);
+  if (f12.length === 1) {
+    compare('the picture F12 downloaded', readPng(fs.readFileSync(path.join(downloads, f12[0]))), shotsWithBest,
+            TITLE_FRAME, TITLE_STATIC);
+  }
   // Neither the title's Quit nor Escape ends the game in a page: it goes on drawing.
   await click(120, 353);
   await page.keyboard.press('Escape');
@@ -294,7 +307,7 @@ try {
   await setPad(() => { stonestompPad.buttons[0] = { pressed: false, value: 0 }; });
   await moveTo(320, 240);
   await waitPasses(340);
-  compare('the battle started with A', await shot('battle-by-pad'), desktopShots(best), BATTLE_FRAME, BATTLE_STATIC);
+  compare('the battle started with A', await shot('battle-by-pad'), shotsWithBest, BATTLE_FRAME, BATTLE_STATIC);
 
   // Two tabs of one profile, both battles begun from a stored best of 0. The second tab goes to the
   // background (its game holds still); the first dashes from the start, and ends and saves first.
