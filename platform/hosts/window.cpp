@@ -25,9 +25,6 @@ bool minimised = false;
 bool pauseInBackground = true;   // --no-pause and the watch mode run on behind other windows
 bool closed = false;
 bool shotWanted = false;         // F12 was pressed: the picture last shown goes to a file
-// The picture last shown, kept for F12 and the pause: the game clears its back buffer before the
-// window's messages are handled.
-std::vector<std::uint32_t> shown;
 // The window's pixels must be cleared to black before the next present (new size or surface).
 bool clearWindow = true;
 const SDL_Surface* lastSurface = nullptr;
@@ -154,7 +151,6 @@ int StartWindow(const WindowSettings& settings) {
     minimised = false;
     pauseInBackground = settings.pauseInBackground;
     shotWanted = false;
-    shown.clear();
     closed = false;
     clearWindow = true;
     pointerKnown = false;
@@ -269,24 +265,24 @@ void ShowPicture(const std::uint32_t* pixels, int pitch) {
     SDL_UpdateWindowSurface(window);
 }
 
-// The finished picture goes to the window once per refresh, and is kept.
+// The finished picture goes to the window once per refresh. F12 and the pause read it from the
+// back buffer, which holds it until the next pass draws (PresentedPicture).
 void PresentWindow(const SDL_Surface* backBuffer) {
     if (window == nullptr || backBuffer->w != kBackBufferWidth || backBuffer->h != kBackBufferHeight) return;
     WaitForRefresh();
-    const auto* pixels = static_cast<const std::uint32_t*>(backBuffer->pixels);
-    const int pitch = backBuffer->pitch / 4;
-    shown.resize(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight);
-    for (int y = 0; y < kBackBufferHeight; ++y) {
-        std::memcpy(shown.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
-                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), kBackBufferWidth * 4);
-    }
-    ShowPicture(pixels, pitch);
+    ShowPicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->pitch / 4);
 }
 
 // The paused picture over the one last shown (black before the first).
 void ShowPaused() {
-    std::vector<std::uint32_t> paused = shown;
-    paused.resize(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0xFF000000u);
+    std::vector<std::uint32_t> paused(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0xFF000000u);
+    int pitch = 0;
+    if (const std::uint32_t* shown = PresentedPicture(&pitch)) {
+        for (int y = 0; y < kBackBufferHeight; ++y) {
+            std::memcpy(paused.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
+                        shown + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), kBackBufferWidth * 4);
+        }
+    }
     DrawPausedPicture(paused.data(), kBackBufferWidth, kBackBufferHeight, kBackBufferWidth);
     clearWindow = true;
     ShowPicture(paused.data(), kBackBufferWidth);
@@ -294,8 +290,10 @@ void ShowPaused() {
 
 void TakeScreenshot() {
     shotWanted = false;
-    if (shown.empty()) return;
-    std::fprintf(stderr, "%s\n", SaveScreenshot(shown.data(), kBackBufferWidth).c_str());
+    int pitch = 0;
+    const std::uint32_t* shown = PresentedPicture(&pitch);
+    if (shown == nullptr) return;
+    std::fprintf(stderr, "%s\n", SaveScreenshot(shown, pitch).c_str());
 }
 
 bool InBackground() { return !active || minimised; }

@@ -50,4 +50,5 @@ void kit::PresentFrame() {
     PassMemoSettle();
     SDL_RenderFlush(Core().renderer);
     Core().host->present(Core().backBuffer);
+    PassMemoPresented();
 }

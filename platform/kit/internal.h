@@ -114,13 +114,18 @@ void PaintPassCall(const PassCall& call);
 // tiles over the whole screen, drawn opaque as they are.
 bool CallCoversScreen(const PassCall& call);
 // kit/pass_memo.cpp: the unchanged front of a pass copied back rather than drawn.
-// Called by ClearScreen as a pass begins, with a renderer: clears the back buffer, or leaves
-// the clear to the pass's first call or to the kept picture.
+// Called by ClearScreen as a pass begins, with a renderer: the clear is left to the pass's
+// first call (or to the kept picture), so until then the back buffer holds what was presented.
 void PassMemoStartPass();
 // Called by every draw call; true when its pixels are already accounted for.
 bool PassMemoSkips(const PassCall& call);
 // Called before the back buffer's pixels are read or shown: whatever was skipped is there.
 void PassMemoSettle();
+// Called by PresentFrame once the host has the picture.
+void PassMemoPresented();
+// For the window's F12 and pause: the picture presented last, while the back buffer still holds
+// it (from the present to the next pass's first call); null otherwise. Pitch in pixels.
+const Uint32* PresentedPicture(int* pitch);
 // Called when pictures are freed and at every PlatformInit: nothing remembered still holds.
 void ForgetPassMemo();
 // For tests: the memo on (the default) or off, and how many calls the kept picture stands for.

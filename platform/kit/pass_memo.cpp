@@ -47,6 +47,9 @@ int lastDivergence = -1;  // where the last pass stopped matching its predecesso
 
 // Set as a pass begins: the clear waits for the pass's first call, which may cover every pixel.
 bool clearPending = false;
+// Nothing has changed the back buffer since it was presented: until the next pass's first call
+// the window can read the picture it shows there, with no copy of its own.
+bool presentedIntact = false;
 
 std::unique_ptr<Uint32[]> kept;  // the back buffer after the last pass's first keptCount calls
 int keptCount = 0;               // 0: nothing kept
@@ -75,16 +78,27 @@ Uint32* Pixels(int* pitch) {
     return static_cast<Uint32*>(surface->pixels);
 }
 
+constexpr std::size_t kPixels = static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight;
+
+// A whole back buffer's picture, in one block when neither has room past its rows.
+void CopyPicture(Uint32* to, int toPitch, const Uint32* from, int fromPitch) {
+    if (toPitch == kBackBufferWidth && fromPitch == kBackBufferWidth) {
+        std::memcpy(to, from, kPixels * sizeof(Uint32));
+        return;
+    }
+    for (int y = 0; y < kBackBufferHeight; ++y) {
+        std::memcpy(to + static_cast<std::size_t>(y) * static_cast<std::size_t>(toPitch),
+                    from + static_cast<std::size_t>(y) * static_cast<std::size_t>(fromPitch), kBackBufferWidth * sizeof(Uint32));
+    }
+}
+
 void Keep(int count) {
     int pitch = 0;
     const Uint32* pixels = Pixels(&pitch);
     if (pixels == nullptr) return;
     // Every pixel is written next, so the block is not cleared first.
-    if (kept == nullptr) kept.reset(new Uint32[static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight]);
-    for (int y = 0; y < kBackBufferHeight; ++y) {
-        std::memcpy(kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth, pixels + static_cast<std::size_t>(y) * pitch,
-                    kBackBufferWidth * sizeof(Uint32));
-    }
+    if (kept == nullptr) kept.reset(new Uint32[kPixels]);
+    CopyPicture(kept.get(), kBackBufferWidth, pixels, pitch);
     keptCount = count;
 }
 
@@ -94,16 +108,14 @@ void Drop() {
 }
 
 void Restore() {
+    presentedIntact = false;
     int pitch = 0;
     Uint32* pixels = Pixels(&pitch);
-    if (pixels == nullptr) return;
-    for (int y = 0; y < kBackBufferHeight; ++y) {
-        std::memcpy(pixels + static_cast<std::size_t>(y) * pitch, kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth,
-                    kBackBufferWidth * sizeof(Uint32));
-    }
+    if (pixels != nullptr) CopyPicture(pixels, pitch, kept.get(), kBackBufferWidth);
 }
 
 void ClearNow() {
+    presentedIntact = false;
     SDL_Renderer* renderer = Core().renderer;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -146,34 +158,31 @@ void PassMemoStartPass() {
     rememberUpTo = kMostCalls;
     matched = 0;
     clearPending = false;
-    if (!memoOn) {
-        mode = Mode::Drawing;
-        ClearNow();
-        return;
-    }
-    if (previousCount >= 0 && keptCount > 0) {
+    if (memoOn && previousCount >= 0 && keptCount > 0) {
         // The clear is left to the kept picture (or to DrawSkipped); what SDL still holds queued
         // is drawn now, before either.
         SDL_RenderFlush(Core().renderer);
         mode = Mode::Skipping;
         return;
     }
-    mode = previousCount >= 0 ? Mode::Matching : Mode::Drawing;
+    mode = memoOn && previousCount >= 0 ? Mode::Matching : Mode::Drawing;
     clearPending = true;
 }
 
 bool PassMemoSkips(const PassCall& call) {
-    if (!memoOn || Core().renderer == nullptr) return false;
+    if (Core().renderer == nullptr) return false;
+    presentedIntact = false;
+    if (clearPending) {
+        // A ground of opaque tiles over the whole screen leaves nothing of the clear to see.
+        if (!memoOn || !CallCoversScreen(call)) ClearNow();
+        clearPending = false;
+    }
+    if (!memoOn) return false;
     const int index = currentCount;
     if (currentCount < rememberUpTo) {
         calls[1 - previous][currentCount++] = call;
     } else if (currentCount == kMostCalls) {
         currentOverflow = true;
-    }
-    if (clearPending) {
-        // A ground of opaque tiles over the whole screen leaves nothing of the clear to see.
-        if (!CallCoversScreen(call)) ClearNow();
-        clearPending = false;
     }
     if (mode == Mode::Drawing) return false;
     const bool same = index < previousCount && index == matched && Same(call, Previous()[index]);
@@ -200,10 +209,19 @@ void PassMemoSettle() {
     if (clearPending) ClearNow();
 }
 
+void PassMemoPresented() { presentedIntact = Core().backBuffer != nullptr; }
+
+const Uint32* PresentedPicture(int* pitch) {
+    if (!presentedIntact || Core().backBuffer == nullptr) return nullptr;
+    *pitch = Core().backBuffer->pitch / 4;
+    return static_cast<const Uint32*>(Core().backBuffer->pixels);
+}
+
 void ForgetPassMemo() {
     // Skipped calls are drawn while their pictures are still there.
     if (Core().renderer != nullptr) PassMemoSettle();
     clearPending = false;
+    presentedIntact = false;
     Drop();
     previousCount = -1;
     // What this pass drew before now is in no list: the pass cannot stand for the next one.
