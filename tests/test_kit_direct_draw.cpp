@@ -243,7 +243,7 @@ void ExpectSameAsSdl(bool window, unsigned seed, Mix mix, bool samePasses) {
 }
 
 TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
-    // The last seeds repeat their passes, so pictures drawn scaled are kept and copied again.
+    // The last seeds repeat their passes, so the front of a pass is copied back rather than drawn.
     for (unsigned seed = 1; seed <= 8; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Plain, seed > 6);
 }
 

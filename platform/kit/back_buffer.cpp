@@ -46,6 +46,7 @@ void DestroyBackBuffer() {
         const std::uint32_t* pixels = BackBufferPixels();
         lastFrame.assign(pixels, pixels + kPixels);
     }
+    ReleasePassMemo();
     if (core.renderer != nullptr) SDL_DestroyRenderer(core.renderer);
     core.renderer = nullptr;
     if (core.backBuffer != nullptr) SDL_FreeSurface(core.backBuffer);

@@ -274,11 +274,10 @@ void kit::SetTransparentColor(int r, int g, int b) {
 // Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
 void kit::SetDrawTarget([[maybe_unused]] int target) {}
 
-// Called by FrameStep before each pass draws; also starts a new record of draw calls, keeps
-// only the scaled copies the last pass drew and lets the pass memo compare the next pass.
+// Called by FrameStep before each pass draws; also starts a new record of draw calls and lets
+// the pass memo compare the next pass.
 void kit::ClearScreen() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
-    EndScaledCopiesPass();
     if (Core().renderer != nullptr) PassMemoStartPass();
 }
 

@@ -298,7 +298,6 @@ int kit::LoadImageTiles(const char* fileName, int count, int across, int down, i
 // ones get numbers never given out before in this run.
 void kit::FreeAllImages([[maybe_unused]] int unused) {
     ForgetPassMemo();
-    ForgetScaledCopies();
     for (Picture& picture : pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
     }

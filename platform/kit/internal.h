@@ -76,13 +76,8 @@ struct DrawTint {
 // brightness, a its opacity, d the pixel under it, every division truncating), alpha becomes
 // a + d (255 - a) / 255; keyed pixels (alpha 0) leave out as it is.
 void TintRow(Uint32* out, const Uint32* in, int count, DrawTint tint);
-// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
-// and the scaled copies kept.
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked.
 void ResetSurfaceDrawing();
-// Called by FreeAllImages: the pictures scaled once and kept for later passes are dropped.
-void ForgetScaledCopies();
-// Called by ClearScreen, between passes: the scaled copies this pass did not draw are dropped.
-void EndScaledCopiesPass();
 // Called by FillShape for blended shapes only: the rectangles, already clipped to the back
 // buffer, blended with the shaded colour at opacity 0-255.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
@@ -128,6 +123,8 @@ void PassMemoPresented();
 const Uint32* PresentedPicture(int* pitch);
 // Called when pictures are freed and at every PlatformInit: nothing remembered still holds.
 void ForgetPassMemo();
+// Called by DestroyBackBuffer: the kept picture's memory goes with the back buffer.
+void ReleasePassMemo();
 // For tests: the memo on (the default) or off, and how many calls the kept picture stands for.
 void UsePassMemo(bool on);
 int PassMemoKeptCalls();

@@ -51,7 +51,9 @@ bool clearPending = false;
 // the window can read the picture it shows there, with no copy of its own.
 bool presentedIntact = false;
 
-std::unique_ptr<Uint32[]> kept;  // the back buffer after the last pass's first keptCount calls
+// The back buffer after the last pass's first keptCount calls; made at the first picture kept
+// and freed with the back buffer.
+std::unique_ptr<Uint32[]> kept;
 int keptCount = 0;               // 0: nothing kept
 
 // Reals compared bit for bit: -0.0 and 0.0 are told apart, a NaN matches only itself.
@@ -102,10 +104,9 @@ void Keep(int count) {
     keptCount = count;
 }
 
-void Drop() {
-    kept.reset();
-    keptCount = 0;
-}
+// The block stays for the next picture kept: freeing and taking back a block this large would
+// move malloc's threshold for mapping blocks of their own, and with it the game's peak memory.
+void Drop() { keptCount = 0; }
 
 void Restore() {
     presentedIntact = false;
@@ -238,3 +239,8 @@ void UsePassMemo(bool on) {
 }
 
 int PassMemoKeptCalls() { return keptCount; }
+
+void ReleasePassMemo() {
+    ForgetPassMemo();
+    kept.reset();
+}

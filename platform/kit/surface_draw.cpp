@@ -163,79 +163,7 @@ struct Copy {
     SDL_Rect source;
     long long x, y, w, h;    // the destination, w and h > 0
     const OpaqueRuns* runs;  // the picture's opaque runs, or null
-    int image;               // the handle, for keeping the picture scaled; -1 for none
 };
-
-// Pictures drawn scaled, kept at the size drawn: the title's layers and the menu are drawn at
-// one size pass after pass, and copying their opaque runs costs far less than scaling each
-// pass. A size is kept from its second pass in a row and dropped after a pass that did not draw
-// it, so what is kept is what every pass draws (never a mountain growing past, nor the first
-// pass of a scene), and dropped with the images.
-struct ScaledCopy {
-    int image;
-    int w, h;
-    bool drawn;  // in the pass under way
-    std::vector<Uint32> pixels;
-    OpaqueRuns runs;
-};
-std::vector<ScaledCopy> scaledCopies;
-std::size_t scaledPixels = 0;
-// All the scaled copies together, and any one, stay within these (512 KB, so the game's peak
-// memory is no higher than without them; one back buffer).
-constexpr std::size_t kMostScaledPixels = std::size_t{1} << 17;
-constexpr long long kMostScaledCopyPixels = static_cast<long long>(kBackBufferWidth) * kBackBufferHeight;
-
-// The sizes drawn scaled in the last pass and in this one, at most kSizesNoted of each (fixed,
-// so noting them never allocates).
-struct DrawnSize {
-    int image, w, h;
-    bool operator==(const DrawnSize&) const = default;
-};
-constexpr std::size_t kSizesNoted = 32;
-struct DrawnSizes {
-    std::array<DrawnSize, kSizesNoted> sizes{};
-    std::size_t count = 0;
-    bool Holds(const DrawnSize& size) const {
-        const auto end = sizes.begin() + static_cast<std::ptrdiff_t>(count);
-        return std::find(sizes.begin(), end, size) != end;
-    }
-};
-DrawnSizes drawnBefore, drawnNow;
-
-// The image scaled to w x h as the copy scales it, kept; null when it is not kept (yet).
-const ScaledCopy* FindScaledCopy(const Copy& copy) {
-    for (ScaledCopy& kept : scaledCopies) {
-        if (kept.image == copy.image && kept.w == copy.w && kept.h == copy.h) {
-            kept.drawn = true;
-            return &kept;
-        }
-    }
-    const long long count = copy.w * copy.h;
-    if (copy.image < 0 || count > kMostScaledCopyPixels || scaledPixels + static_cast<std::size_t>(count) > kMostScaledPixels) {
-        return nullptr;
-    }
-    const DrawnSize drawn{copy.image, static_cast<int>(copy.w), static_cast<int>(copy.h)};
-    if (!drawnNow.Holds(drawn) && drawnNow.count < kSizesNoted) drawnNow.sizes[drawnNow.count++] = drawn;
-    if (!drawnBefore.Holds(drawn)) return nullptr;
-    ScaledCopy kept{drawn.image, drawn.w, drawn.h, true, {}, {}};
-    kept.pixels.resize(static_cast<std::size_t>(count));
-    const auto sourceIndex = [](long long i, long long sourceSize, long long size) {
-        const long long step = (sourceSize << 16) / size;
-        return static_cast<int>((step / 2 + i * step) >> 16);
-    };
-    std::vector<int> columns(static_cast<std::size_t>(kept.w));
-    for (int i = 0; i < kept.w; ++i) columns[static_cast<std::size_t>(i)] = copy.source.x + sourceIndex(i, copy.source.w, kept.w);
-    for (int j = 0; j < kept.h; ++j) {
-        const Uint32* in = copy.pixels + static_cast<std::size_t>(copy.source.y + sourceIndex(j, copy.source.h, kept.h)) *
-                                             static_cast<std::size_t>(copy.pitch);
-        Uint32* out = kept.pixels.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(kept.w);
-        for (int i = 0; i < kept.w; ++i) out[i] = in[columns[static_cast<std::size_t>(i)]];
-    }
-    FindOpaqueRuns(kept.pixels.data(), kept.w, kept.h, kept.runs);
-    scaledPixels += static_cast<std::size_t>(count);
-    scaledCopies.push_back(std::move(kept));
-    return &scaledCopies.back();
-}
 
 std::vector<int> columnScratch;
 std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
@@ -336,14 +264,6 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
         const long long step = (sourceSize << 16) / size;
         return static_cast<int>((step / 2 + i * step) >> 16);
     };
-    if (scaled && copy.runs != nullptr) {
-        // The same pixels from the picture scaled once (keyed pixels leave the target be).
-        if (const ScaledCopy* kept = FindScaledCopy(copy)) {
-            return CopyDirect({kept->pixels.data(), kept->w, {0, 0, kept->w, kept->h}, copy.x, copy.y, copy.w, copy.h,
-                               &kept->runs, -1},
-                              tint);
-        }
-    }
     const bool plain = tint.red == 255 && tint.green == 255 && tint.blue == 255 && tint.opacity == 255;
     // Opaque pixels replace the target, top byte and all, and keyed ones leave it as it is; with
     // a tint the opaque ones are blended. Pixels of an opaque run move as one block.
@@ -456,25 +376,6 @@ void ResetSurfaceDrawing() {
     const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
     directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
     checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
-    ForgetScaledCopies();
-}
-
-void ForgetScaledCopies() {
-    scaledCopies.clear();
-    scaledCopies.shrink_to_fit();
-    scaledPixels = 0;
-    drawnBefore = {};
-    drawnNow = {};
-}
-
-void EndScaledCopiesPass() {
-    std::erase_if(scaledCopies, [](const ScaledCopy& kept) {
-        if (!kept.drawn) scaledPixels -= kept.pixels.size();
-        return !kept.drawn;
-    });
-    for (ScaledCopy& kept : scaledCopies) kept.drawn = false;
-    drawnBefore = drawnNow;
-    drawnNow.count = 0;
 }
 
 // Blends the rectangles (already clipped to the back buffer) with the shape colour as
@@ -504,7 +405,7 @@ bool ImageDirect(int image, long long x, long long y, long long w, long long h, 
         w = source.w;
         h = source.h;
     }
-    return CopyDirect({pixels, pitch, source, x, y, w, h, FindImageRuns(image), image}, tint);
+    return CopyDirect({pixels, pitch, source, x, y, w, h, FindImageRuns(image)}, tint);
 }
 
 bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int columns, int rows, DrawTint tint) {
