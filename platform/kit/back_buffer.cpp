@@ -14,6 +14,7 @@ std::vector<std::uint32_t> lastFrame;  // the picture as PlatformEnd left it, fo
 const std::uint32_t* BackBufferPixels() {
     KitCore& core = Core();
     if (core.backBuffer == nullptr) return lastFrame.empty() ? nullptr : lastFrame.data();
+    FlushBlendedFills();
     SDL_RenderFlush(core.renderer);
     return static_cast<const std::uint32_t*>(core.backBuffer->pixels);
 }

@@ -47,6 +47,7 @@ int kit::PumpMessages() { return Core().host->pumpMessages(); }
 // Called by FrameStep after the input snapshot: shows what the previous pass drew.
 void kit::PresentFrame() {
     if (!Core().running || Core().backBuffer == nullptr) return;
+    FlushBlendedFills();
     SDL_RenderFlush(Core().renderer);
     Core().host->present(Core().backBuffer);
 }

@@ -70,16 +70,25 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 struct DrawTint {
     Uint8 red, green, blue, opacity;
 };
-// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
-// and the scaled copies kept.
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked,
+// the scaled copies kept and the blended fills waiting.
 void ResetSurfaceDrawing();
 // Called by FreeAllImages: the pictures scaled once and kept for later passes are dropped.
 void ForgetScaledCopies();
 // Called by ClearScreen, between passes: the scaled copies this pass did not draw are dropped.
 void EndScaledCopiesPass();
-// Called by FillShape for blended shapes only: the rectangles, already clipped to the back
-// buffer, blended with the shaded colour at opacity 0-255.
+// Called by the blended fills: the back buffer's pixels (pitch in pixels) with SDL's queue drawn
+// but the fills waiting still waiting; false when the drawing must go through SDL.
+bool DirectCanvas(Uint32** pixels, int* pitch);
+// kit/blend_fill.cpp. Called by FillShape for blended shapes only: the rectangles, already
+// clipped to the back buffer, blended with the shaded colour at opacity 0-255. They wait, with
+// the blended fills drawn just before them, until FlushBlendedFills.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
+// Draws the waiting fills. Called before anything else draws into the back buffer or reads it:
+// the direct drawings, every SDL drawing call in kit/draw.cpp, BackBufferPixels and PresentFrame.
+void FlushBlendedFills();
+// Called by ResetSurfaceDrawing: the waiting fills are forgotten undrawn.
+void DropBlendedFills();
 // Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
 bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
 // Called by DrawImageTiled: the grid drawn at once when the image is opaque throughout, stepped
