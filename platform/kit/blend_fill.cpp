@@ -252,7 +252,7 @@ void DrawWaitingRow(Uint32* row, const std::vector<WaitingSpan>& spans) {
         if (e == edgeScratch.size()) break;
         const int next = static_cast<int>(edgeScratch[e] >> 16);
         const Cover shown = Showing(cover);
-        if (shown == pieceShown && pieceEnd == column) {
+        if (shown == pieceShown) {
             pieceEnd = next;
             continue;
         }
