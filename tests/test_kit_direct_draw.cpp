@@ -297,8 +297,8 @@ TEST_P(KitDirectDraw, SamePixelsAsSdlForRunsOfBlendedShapes) {
         ExpectSameAsSdl({.window = GetParam(), .seed = seed, .operations = 500, .snapshotEvery = 45, .blendedEighths = 7});
     }
     for (const bool small : {false, true}) {
-        ExpectSameAsSdl({.window = GetParam(), .seed = 4, .operations = 700, .snapshotEvery = 0, .clearEvery = 0,
-                         .blendedEighths = 8, .smallShapes = small});
+        ExpectSameAsSdl({.window = GetParam(), .seed = 4, .operations = small ? 1400 : 700, .snapshotEvery = 0,
+                         .clearEvery = 0, .blendedEighths = 8, .smallShapes = small});
     }
 }
 
