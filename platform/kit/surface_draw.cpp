@@ -11,11 +11,11 @@
 #include "platform/kit/internal.h"
 
 // Every host draws with SDL's software renderer into the one ARGB back buffer. The commonest
-// drawings (blended boxes and discs in kit/blend_fill.cpp, copies of the kit's own pictures) are done here straight
-// into that surface with the very arithmetic of SDL's blitters and fills, so every pixel comes
-// out the same while SDL's per-call and per-pixel overheads are skipped. Turned pictures are
-// drawn here too, but exactly where the turn sends each pixel, which SDL's turn is not. Anything
-// else (lines, opaque shapes) goes through SDL as before.
+// drawings (copies of the kit's own pictures here, blended boxes and discs in kit/blend_fill.cpp)
+// are done straight into that surface with the very arithmetic of SDL's blitters and fills, so
+// every pixel comes out the same while SDL's per-call and per-pixel overheads are skipped. Turned
+// pictures are drawn here too, but exactly where the turn sends each pixel, which SDL's turn is
+// not. Anything else (lines, opaque shapes) goes through SDL as before.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 // The brightness and opacity to draw with come from kit/draw.cpp with each call.
 
