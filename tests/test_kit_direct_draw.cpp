@@ -172,7 +172,9 @@ std::string RandomBlendedShape(std::mt19937& random, bool small) {
         }
         case 3: {
             std::vector<SDL_Rect> rects;
-            for (int i = pick(2, 12); i > 0; --i) rects.push_back({pick(0, 600), pick(0, 440), pick(1, 40), pick(1, 40)});
+            for (int i = pick(0, 5) == 0 ? pick(120, 200) : pick(2, 12); i > 0; --i) {
+                rects.push_back({pick(0, 600), pick(0, 440), pick(1, 40), pick(1, 40)});
+            }
             const auto shade = [](unsigned int channel) { return static_cast<Uint8>(channel & 0xFF); };
             if (!FillDirect(rects, shade(colour >> 16), shade(colour >> 8), shade(colour), static_cast<Uint32>(opacity))) {
                 SDL_SetRenderDrawBlendMode(Core().renderer, SDL_BLENDMODE_BLEND);

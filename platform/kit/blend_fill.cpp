@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,10 +41,10 @@ struct BlendFill {
     Uint32 r, g, b, a;  // r, g, b premultiplied
 };
 
-// At most this many fills (20 KB) and row spans (192 KB) wait at once; more draw what waits
-// first. The busiest battle frame holds about 100 fills and 19,000 spans.
+// At most this many fills wait, and this many spans on any one row; more draw what waits first.
+// The busiest battle frame holds about 100 fills, at most 48 spans on a row.
 constexpr std::size_t kMostWaitingFills = 1024;
-constexpr std::size_t kMostWaitingSpans = std::size_t{1} << 15;
+constexpr int kRowDepth = 128;
 static_assert(kMostWaitingFills <= 65536, "a span names its fill in 16 bits");
 
 // Part [begin, end) of a row, to blend with a waiting fill.
@@ -51,10 +52,16 @@ struct WaitingSpan {
     Uint16 begin, end, fill;
 };
 
+// Room for every span that may wait, made once at the first start (and only written as deep as
+// rows are drawn, so little of it is ever in memory): a row's spans in drawing order, span k of
+// row y at k * kBackBufferHeight + y.
+std::unique_ptr<WaitingSpan[]> waitingSpans;
+std::array<int, kBackBufferHeight> rowDepth{};  // how many spans wait on each row
 std::vector<BlendFill> waitingFills;
-std::array<std::vector<WaitingSpan>, kBackBufferHeight> waitingRows;  // each in drawing order
-std::size_t waitingSpans = 0;
-int firstWaitingRow = kBackBufferHeight, lastWaitingRow = -1;
+
+const WaitingSpan& SpanAt(int y, int k) {
+    return waitingSpans[static_cast<std::size_t>(k) * kBackBufferHeight + static_cast<std::size_t>(y)];
+}
 
 #if defined(STONESTOMP_AVX2)
 const bool haveAvx2 = [] {
@@ -126,26 +133,24 @@ void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
 
 // A row's waiting spans blended in order while the row stays in the cache, from the last one at
 // full opacity across the whole row on (nothing under it shows).
-void DrawWaitingRow(Uint32* row, const std::vector<WaitingSpan>& spans) {
-    std::size_t first = 0;
-    for (std::size_t i = spans.size(); i-- > 0;) {
-        const WaitingSpan& span = spans[i];
+void DrawWaitingRow(Uint32* row, int y) {
+    int first = 0;
+    for (int k = rowDepth[static_cast<std::size_t>(y)]; k-- > 0;) {
+        const WaitingSpan& span = SpanAt(y, k);
         if (span.begin == 0 && span.end == kBackBufferWidth && waitingFills[span.fill].inverse == 0) {
-            first = i;
+            first = k;
             break;
         }
     }
-    for (std::size_t i = first; i < spans.size(); ++i) {
-        BlendSpan(row + spans[i].begin, spans[i].end - spans[i].begin, waitingFills[spans[i].fill]);
+    for (int k = first; k < rowDepth[static_cast<std::size_t>(y)]; ++k) {
+        const WaitingSpan& span = SpanAt(y, k);
+        BlendSpan(row + span.begin, span.end - span.begin, waitingFills[span.fill]);
     }
 }
 
 void ForgetWaitingFills() {
-    for (int y = firstWaitingRow; y <= lastWaitingRow; ++y) waitingRows[static_cast<std::size_t>(y)].clear();
+    rowDepth.fill(0);
     waitingFills.clear();
-    waitingSpans = 0;
-    firstWaitingRow = kBackBufferHeight;
-    lastWaitingRow = -1;
 }
 
 }  // namespace
@@ -155,25 +160,27 @@ void ForgetWaitingFills() {
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity) {
     Uint32* pixels = nullptr;
     int pitch = 0;
-    if (!DirectCanvas(&pixels, &pitch)) return false;
-    std::size_t spans = 0;
-    for (const SDL_Rect& rect : rects) spans += rect.w > 0 && rect.h > 0 ? static_cast<std::size_t>(rect.h) : 0;
-    if (spans == 0) return true;
-    if (waitingFills.size() == kMostWaitingFills || waitingSpans + spans > kMostWaitingSpans) FlushBlendedFills();
-    const auto fill = static_cast<Uint16>(waitingFills.size());
-    waitingFills.push_back({255 - opacity, SdlDivideBy255(red * opacity), SdlDivideBy255(green * opacity),
-                            SdlDivideBy255(blue * opacity), opacity});
-    int top = firstWaitingRow, bottom = lastWaitingRow;
+    if (waitingSpans == nullptr || !DirectCanvas(&pixels, &pitch)) return false;
+    const BlendFill fill{255 - opacity, SdlDivideBy255(red * opacity), SdlDivideBy255(green * opacity),
+                         SdlDivideBy255(blue * opacity), opacity};
+    if (waitingFills.size() == kMostWaitingFills) FlushBlendedFills();
+    auto index = static_cast<Uint16>(waitingFills.size());
+    waitingFills.push_back(fill);
     for (const SDL_Rect& rect : rects) {
         if (rect.w <= 0 || rect.h <= 0) continue;
-        const WaitingSpan span{static_cast<Uint16>(rect.x), static_cast<Uint16>(rect.x + rect.w), fill};
-        for (int y = rect.y; y < rect.y + rect.h; ++y) waitingRows[static_cast<std::size_t>(y)].push_back(span);
-        top = std::min(top, rect.y);
-        bottom = std::max(bottom, rect.y + rect.h - 1);
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
+            int& depth = rowDepth[static_cast<std::size_t>(y)];
+            if (depth == kRowDepth) {
+                // A full row: what waits is drawn, this fill's spans so far with it, and the
+                // rest of them wait as a new fill.
+                FlushBlendedFills();
+                index = static_cast<Uint16>(waitingFills.size());
+                waitingFills.push_back(fill);
+            }
+            waitingSpans[static_cast<std::size_t>(depth++) * kBackBufferHeight + static_cast<std::size_t>(y)] = {
+                static_cast<Uint16>(rect.x), static_cast<Uint16>(rect.x + rect.w), index};
+        }
     }
-    waitingSpans += spans;
-    firstWaitingRow = top;
-    lastWaitingRow = bottom;
     return true;
 }
 
@@ -182,12 +189,17 @@ void FlushBlendedFills() {
     Uint32* pixels = nullptr;
     int pitch = 0;
     if (DirectCanvas(&pixels, &pitch)) {
-        for (int y = firstWaitingRow; y <= lastWaitingRow; ++y) {
-            const auto& spans = waitingRows[static_cast<std::size_t>(y)];
-            if (!spans.empty()) DrawWaitingRow(pixels + static_cast<std::ptrdiff_t>(y) * pitch, spans);
+        for (int y = 0; y < kBackBufferHeight; ++y) {
+            if (rowDepth[static_cast<std::size_t>(y)] > 0) DrawWaitingRow(pixels + static_cast<std::ptrdiff_t>(y) * pitch, y);
         }
     }
     ForgetWaitingFills();
 }
 
-void DropBlendedFills() { ForgetWaitingFills(); }
+void DropBlendedFills() {
+    ForgetWaitingFills();
+    if (waitingSpans != nullptr) return;
+    // Not value-initialised, so that its pages stay untouched until spans are written there.
+    waitingSpans.reset(new WaitingSpan[static_cast<std::size_t>(kRowDepth) * kBackBufferHeight]);
+    waitingFills.reserve(kMostWaitingFills);
+}

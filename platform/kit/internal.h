@@ -87,7 +87,8 @@ bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint
 // Draws the waiting fills. Called before anything else draws into the back buffer or reads it:
 // the direct drawings, every SDL drawing call in kit/draw.cpp, BackBufferPixels and PresentFrame.
 void FlushBlendedFills();
-// Called by ResetSurfaceDrawing: the waiting fills are forgotten undrawn.
+// Called by ResetSurfaceDrawing: the waiting fills are forgotten undrawn (and room for them made
+// at the first start).
 void DropBlendedFills();
 // Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
 bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
