@@ -171,9 +171,81 @@ std::string ScaledOperation(std::mt19937& random, const Pictures& pictures) {
 // What the drawings are made of: random operations, random ones with turned copies, scaled copies.
 enum class Mix { Plain, Turned, Scaled };
 
-// Draws the same random operations with or without the direct paths; after each one (unless only
-// the last picture is wanted), a hash of the back buffer and the operation's description. With
-// samePasses every pass between clearings draws the same, as the game's passes mostly do.
+// A blended disc or box of a random colour, opacity and size, from a dot to beyond the screen
+// (a few pixels across when small); now and then overlapping rectangles blended in one call, as
+// SDL_RenderFillRects blends them.
+std::string RandomBlendedShape(std::mt19937& random, bool small) {
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int opacities[] = {0, 1, 128, 254, 255, pick(2, 253), pick(2, 253)};
+    const int opacity = opacities[pick(0, 6)];
+    kit::SetBlendMode(1, opacity);
+    const unsigned int colour = kit::MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
+    std::ostringstream what;
+    what << "blend " << opacity << ", colour " << std::hex << colour << std::dec << ": ";
+    if (small) {
+        const int x = pick(-5, 645), y = pick(-5, 485);
+        if (pick(0, 1) == 0) {
+            kit::DrawCircle(x, y, pick(0, 6), colour, 1);
+        } else {
+            kit::DrawBox(x, y, x + pick(-9, 9), y + pick(-9, 9), colour, pick(0, 1));
+        }
+        what << "a small shape at " << x << ", " << y;
+        return what.str();
+    }
+    switch (pick(0, 9)) {
+        case 0:
+            kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, 1);
+            what << "the whole screen";
+            break;
+        case 1:
+        case 2: {
+            const int x1 = pick(-50, 690), y1 = pick(-50, 530), x2 = pick(-50, 690), y2 = pick(-50, 530), fill = pick(0, 3) == 0 ? 0 : 1;
+            kit::DrawBox(x1, y1, x2, y2, colour, fill);
+            what << "DrawBox(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << fill << ")";
+            break;
+        }
+        case 3: {
+            std::vector<SDL_Rect> rects;
+            for (int i = pick(0, 5) == 0 ? pick(120, 200) : pick(2, 12); i > 0; --i) {
+                rects.push_back({pick(0, 600), pick(0, 440), pick(1, 40), pick(1, 40)});
+            }
+            const auto shade = [](unsigned int channel) { return static_cast<Uint8>(channel & 0xFF); };
+            if (!FillDirect(rects, shade(colour >> 16), shade(colour >> 8), shade(colour), static_cast<Uint32>(opacity))) {
+                SDL_SetRenderDrawBlendMode(Core().renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(Core().renderer, shade(colour >> 16), shade(colour >> 8), shade(colour), static_cast<Uint8>(opacity));
+                SDL_RenderFillRects(Core().renderer, rects.data(), static_cast<int>(rects.size()));
+            }
+            what << rects.size() << " rectangles in one fill";
+            break;
+        }
+        default: {
+            const int x = pick(-100, 740), y = pick(-100, 580), radius = pick(0, 1) ? pick(0, 60) : pick(0, 900);
+            kit::DrawCircle(x, y, radius, colour, 1);
+            what << "DrawCircle(" << x << ", " << y << ", " << radius << ")";
+            break;
+        }
+    }
+    return what.str();
+}
+
+// A run of random drawings, made with or without the direct paths. The back buffer is read (a
+// hash kept) after every snapshotEvery operations, or only at the end when it is 0, and cleared
+// every clearEvery operations (0: never). With samePasses every pass between clearings draws the
+// same, as the game's passes mostly do; mix says what the other drawings are; blendedEighths of every eight operations are blended
+// shapes, so that runs of them wait together.
+struct DrawingPlan {
+    bool window = false;
+    bool direct = false;
+    unsigned seed = 1;
+    int operations = 300;
+    Mix mix = Mix::Plain;
+    int snapshotEvery = 1;
+    bool samePasses = false;
+    int clearEvery = 97;
+    unsigned blendedEighths = 0;
+    bool smallShapes = false;
+};
+
 struct Drawing {
     std::vector<std::size_t> hashes;
     std::vector<std::string> operations;
@@ -186,14 +258,13 @@ std::size_t Hash(const std::vector<std::uint32_t>& pixels) {
     return h;
 }
 
-Drawing Draw(bool window, bool direct, unsigned seed, int operations, Mix mix = Mix::Plain, bool eachStep = true,
-             bool samePasses = false) {
-    if (direct) {
+Drawing Draw(const DrawingPlan& plan) {
+    if (plan.direct) {
         unsetenv("STONESTOMP_SDL_DRAWING");
     } else {
         setenv("STONESTOMP_SDL_DRAWING", "1", 1);
     }
-    if (window) {
+    if (plan.window) {
         kit::UseWindowKit();
     } else {
         kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
@@ -203,19 +274,23 @@ Drawing Draw(bool window, bool direct, unsigned seed, int operations, Mix mix = 
     kit::SetTransparentColor(128, 128, 255);
     TempFolder folder;
     const Pictures pictures = LoadPictures(folder);
-    std::mt19937 random(seed);
+    std::mt19937 random(plan.seed);
     // Some runs start on the fresh (transparent black) surface, others on a cleared one.
-    if (seed % 2 == 0) kit::ClearScreen();
-    for (int i = 0; i < operations; ++i) {
-        if (i % 97 == 96) {
+    if (plan.seed % 2 == 0) kit::ClearScreen();
+    for (int i = 0; i < plan.operations; ++i) {
+        if (plan.clearEvery > 0 && i % plan.clearEvery == plan.clearEvery - 1) {
             kit::ClearScreen();
             run.operations.push_back("ClearScreen");
-            if (samePasses) random.seed(seed);
+            if (plan.samePasses) random.seed(plan.seed);
+        } else if (plan.blendedEighths > 0 && random() % 8 < plan.blendedEighths) {
+            run.operations.push_back(RandomBlendedShape(random, plan.smallShapes));
         } else {
-            run.operations.push_back(mix == Mix::Scaled ? ScaledOperation(random, pictures)
-                                                        : RandomOperation(random, pictures, mix == Mix::Turned));
+            // Among blended shapes, half the other drawings are opaque.
+            if (plan.blendedEighths > 0 && random() % 2 == 0) kit::SetBlendMode(0, 0);
+            run.operations.push_back(plan.mix == Mix::Scaled ? ScaledOperation(random, pictures)
+                                                             : RandomOperation(random, pictures, plan.mix == Mix::Turned));
         }
-        if (eachStep) run.hashes.push_back(Hash(Snapshot()));
+        if (plan.snapshotEvery > 0 && (i + 1) % plan.snapshotEvery == 0) run.hashes.push_back(Hash(Snapshot()));
     }
     run.last = Snapshot();
     kit::PlatformEnd();
@@ -228,35 +303,57 @@ protected:
     void TearDown() override { kit::UseScriptedKit(); }
 };
 
-// The drawing of the seed through SDL alone and through the kit's direct paths, the same
-// after every operation.
-void ExpectSameAsSdl(bool window, unsigned seed, Mix mix, bool samePasses) {
-    const Drawing sdl = Draw(window, false, seed, 300, mix, true, samePasses);
-    const Drawing direct = Draw(window, true, seed, 300, mix, true, samePasses);
-    ASSERT_EQ(sdl.hashes.size(), 300u) << "the kit did not start";
-    ASSERT_EQ(direct.hashes.size(), 300u);
+// The same plan through SDL alone and through the kit: the same pixels at every snapshot.
+void ExpectSameAsSdl(DrawingPlan plan) {
+    plan.direct = false;
+    const Drawing sdl = Draw(plan);
+    plan.direct = true;
+    const Drawing direct = Draw(plan);
+    ASSERT_EQ(sdl.last.size(), 640u * 480u) << "the kit did not start";
+    ASSERT_EQ(sdl.hashes.size(), direct.hashes.size());
+    const auto every = static_cast<std::size_t>(plan.snapshotEvery);
     for (std::size_t i = 0; i < sdl.hashes.size(); ++i) {
-        ASSERT_EQ(sdl.hashes[i], direct.hashes[i])
-            << "seed " << seed << ": pixels differ after operation " << i << ": " << sdl.operations[i];
+        ASSERT_EQ(sdl.hashes[i], direct.hashes[i]) << "seed " << plan.seed << ": pixels differ after operation "
+                                                   << (i + 1) * every - 1 << ": " << sdl.operations[(i + 1) * every - 1];
     }
-    EXPECT_TRUE(sdl.last == direct.last);
+    EXPECT_TRUE(sdl.last == direct.last) << "seed " << plan.seed;
 }
 
 TEST_P(KitDirectDraw, SamePixelsAsSdlForRandomDrawings) {
     // The last seeds repeat their passes, so the front of a pass is copied back rather than drawn.
-    for (unsigned seed = 1; seed <= 8; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Plain, seed > 6);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        ExpectSameAsSdl({.window = GetParam(), .seed = seed, .samePasses = seed > 6});
+    }
+}
+
+// Runs of overlapping blended discs and boxes among pictures, lines and clearings, read only now
+// and then; and runs of hundreds of them alone, large ones and small ones, more than the kit
+// holds back at once.
+TEST_P(KitDirectDraw, SamePixelsAsSdlForRunsOfBlendedShapes) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        ExpectSameAsSdl({.window = GetParam(), .seed = seed, .operations = 500, .snapshotEvery = 45, .blendedEighths = 7});
+    }
+    for (const bool small : {false, true}) {
+        ExpectSameAsSdl({.window = GetParam(), .seed = 4, .operations = small ? 1400 : 700, .snapshotEvery = 0,
+                         .clearEvery = 0, .blendedEighths = 8, .smallShapes = small});
+    }
 }
 
 TEST_P(KitDirectDraw, SamePixelsAsSdlForScaledCopies) {
-    for (unsigned seed = 1; seed <= 3; ++seed) ExpectSameAsSdl(GetParam(), seed, Mix::Scaled, seed == 3);
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        ExpectSameAsSdl({.window = GetParam(), .seed = seed, .mix = Mix::Scaled, .samePasses = seed == 3});
+    }
 }
 
 // Turned copies among the other drawings come out the same in the window host as in the
 // scripted one (whose pixels the kit's drawing tests check one by one).
 TEST(KitDirectDrawTurned, SamePixelsInBothHosts) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        const Drawing headless = Draw(false, true, seed, 300, Mix::Turned, false);
-        const Drawing window = Draw(true, true, seed, 300, Mix::Turned, false);
+        const DrawingPlan plan{.direct = true, .seed = seed, .mix = Mix::Turned, .snapshotEvery = 0};
+        const Drawing headless = Draw(plan);
+        DrawingPlan inWindow = plan;
+        inWindow.window = true;
+        const Drawing window = Draw(inWindow);
         kit::UseScriptedKit();
         ASSERT_EQ(headless.last.size(), 640u * 480u) << "the kit did not start";
         ASSERT_EQ(window.last.size(), headless.last.size());

@@ -15,6 +15,7 @@ const std::uint32_t* BackBufferPixels() {
     KitCore& core = Core();
     if (core.backBuffer == nullptr) return lastFrame.empty() ? nullptr : lastFrame.data();
     PassMemoSettle();
+    FlushBlendedFills();
     SDL_RenderFlush(core.renderer);
     return static_cast<const std::uint32_t*>(core.backBuffer->pixels);
 }

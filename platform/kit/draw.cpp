@@ -47,6 +47,7 @@ void Record(const kit::DrawCall& call) {
 bool PrepareImage(int image, SDL_Texture** texture, SDL_Rect* source) {
     if (Core().renderer == nullptr || Opacity() == 0) return false;
     if (!FindImage(image, texture, source) || *texture == nullptr) return false;
+    FlushBlendedFills();  // the copy goes through SDL: the blended fills before it go first
     SDL_SetTextureColorMod(*texture, static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen),
                            static_cast<Uint8>(brightBlue));
     SDL_SetTextureAlphaMod(*texture, Opacity());
@@ -88,6 +89,7 @@ void FillShape(unsigned int colour) {
                                      Shade(colour, brightBlue), Opacity())) {
         return;
     }
+    FlushBlendedFills();
     SDL_RenderFillRects(Core().renderer, rectScratch.data(), static_cast<int>(rectScratch.size()));
 }
 
@@ -185,6 +187,7 @@ void PaintLine(int x1, int y1, int x2, int y2, unsigned int colour) {
         }
     }
     if (!pointScratch.empty()) {
+        FlushBlendedFills();
         SDL_RenderDrawPoints(Core().renderer, pointScratch.data(), static_cast<int>(pointScratch.size()));
     }
 }

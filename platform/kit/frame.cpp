@@ -48,6 +48,7 @@ int kit::PumpMessages() { return Core().host->pumpMessages(); }
 void kit::PresentFrame() {
     if (!Core().running || Core().backBuffer == nullptr) return;
     PassMemoSettle();
+    FlushBlendedFills();
     SDL_RenderFlush(Core().renderer);
     Core().host->present(Core().backBuffer);
     PassMemoPresented();

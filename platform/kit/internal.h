@@ -76,11 +76,22 @@ struct DrawTint {
 // brightness, a its opacity, d the pixel under it, every division truncating), alpha becomes
 // a + d (255 - a) / 255; keyed pixels (alpha 0) leave out as it is.
 void TintRow(Uint32* out, const Uint32* in, int count, DrawTint tint);
-// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked.
+// Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
+// and the blended fills waiting.
 void ResetSurfaceDrawing();
-// Called by FillShape for blended shapes only: the rectangles, already clipped to the back
-// buffer, blended with the shaded colour at opacity 0-255.
+// Called by the blended fills: the back buffer's pixels (pitch in pixels) with SDL's queue drawn
+// but the fills waiting still waiting; false when the drawing must go through SDL.
+bool DirectCanvas(Uint32** pixels, int* pitch);
+// kit/blend_fill.cpp. Called by FillShape for blended shapes only: the rectangles, already
+// clipped to the back buffer, blended with the shaded colour at opacity 0-255. They wait, with
+// the blended fills drawn just before them, until FlushBlendedFills.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
+// Draws the waiting fills. Called before anything else draws into the back buffer or reads it:
+// the direct drawings, every SDL drawing call in kit/draw.cpp, BackBufferPixels and PresentFrame.
+void FlushBlendedFills();
+// Called by ResetSurfaceDrawing: the waiting fills are forgotten undrawn (and room for them made
+// at the first start).
+void DropBlendedFills();
 // Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
 bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
 // Called by DrawImageTiled: the grid drawn at once when the image is opaque throughout, stepped

@@ -75,6 +75,7 @@ const PassCall* Previous() { return calls[previous]; }
 Uint32* Pixels(int* pitch) {
     SDL_Surface* surface = Core().backBuffer;
     if (surface == nullptr || Core().renderer == nullptr || SDL_MUSTLOCK(surface)) return nullptr;
+    FlushBlendedFills();
     SDL_RenderFlush(Core().renderer);
     *pitch = surface->pitch / 4;
     return static_cast<Uint32*>(surface->pixels);
@@ -117,6 +118,7 @@ void Restore() {
 
 void ClearNow() {
     presentedIntact = false;
+    FlushBlendedFills();
     SDL_Renderer* renderer = Core().renderer;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -162,6 +164,7 @@ void PassMemoStartPass() {
     if (memoOn && previousCount >= 0 && keptCount > 0) {
         // The clear is left to the kept picture (or to DrawSkipped); what SDL still holds queued
         // is drawn now, before either.
+        FlushBlendedFills();
         SDL_RenderFlush(Core().renderer);
         mode = Mode::Skipping;
         return;

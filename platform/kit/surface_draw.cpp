@@ -5,21 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define STONESTOMP_AVX2 1
-#endif
+#include "platform/kit/cpu_features.h"
 #include "platform/kit/internal.h"
 
 // Every host draws with SDL's software renderer into the one ARGB back buffer. The commonest
-// drawings (blended boxes and discs, copies of the kit's own pictures) are done here straight
-// into that surface with the very arithmetic of SDL's blitters and fills, so every pixel comes
-// out the same while SDL's per-call and per-pixel overheads are skipped. Turned pictures are
-// drawn here too, but exactly where the turn sends each pixel, which SDL's turn is not. Anything
-// else (lines, opaque shapes) goes through SDL as before.
+// drawings (copies of the kit's own pictures here, blended boxes and discs in kit/blend_fill.cpp)
+// are done straight into that surface with the very arithmetic of SDL's blitters and fills, so
+// every pixel comes out the same while SDL's per-call and per-pixel overheads are skipped. Turned
+// pictures are drawn here too, but exactly where the turn sends each pixel, which SDL's turn is
+// not. Anything else (lines, opaque shapes) goes through SDL as before.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 // The brightness and opacity to draw with come from kit/draw.cpp with each call.
 
@@ -55,7 +49,7 @@ bool IsSoftwareRenderer(SDL_Renderer* renderer) {
 
 // The surface the renderer draws into, ready for direct drawing once SDL has drawn what it
 // still holds queued; false when the drawing must go through SDL.
-bool OpenCanvas(Canvas& canvas) {
+bool CanvasWithoutWaitingFills(Canvas& canvas) {
     SDL_Renderer* renderer = Core().renderer;
     if (!directDrawing || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
     SDL_Surface* surface = Core().backBuffer;
@@ -79,81 +73,14 @@ bool OpenCanvas(Canvas& canvas) {
     return true;
 }
 
+// The same with the blended fills still waiting drawn first, for drawing anything else.
+bool OpenCanvas(Canvas& canvas) {
+    if (!CanvasWithoutWaitingFills(canvas)) return false;
+    FlushBlendedFills();
+    return true;
+}
+
 Uint32 DivideBy255(Uint32 value) { return value / 255; }
-
-// A span blended as SDL_BlendFillRect blends: every channel d becomes d(255 - a)/255 + c,
-// with c the colour already multiplied by a/255; alpha becomes da(255 - a)/255 + a.
-struct BlendFill {
-    Uint32 inverse;    // 255 - a
-    Uint32 r, g, b, a; // r, g, b premultiplied
-};
-
-#if defined(STONESTOMP_AVX2)
-// x (255 - a) / 255 + c on sixteen 16-bit channels.
-__attribute__((target("avx2"), always_inline)) inline __m256i BlendChannels(__m256i channels, __m256i inverse, __m256i add) {
-    const __m256i product = _mm256_mullo_epi16(channels, inverse);
-    const __m256i rounded = _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8));
-    return _mm256_add_epi16(_mm256_srli_epi16(rounded, 8), add);
-}
-
-// The same blend eight pixels at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* row, int count, const BlendFill& fill) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(fill.inverse));
-    const auto b = static_cast<short>(fill.b), g = static_cast<short>(fill.g), r = static_cast<short>(fill.r),
-               a = static_cast<short>(fill.a);
-    const __m256i add = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
-        // Unpacking works within each 128-bit half, and packing puts the halves back in place.
-        const __m256i low = BlendChannels(_mm256_unpacklo_epi8(pixels, zero), inverse, add);
-        const __m256i high = BlendChannels(_mm256_unpackhi_epi8(pixels, zero), inverse, add);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_packus_epi16(low, high));
-    }
-    return i;
-}
-
-const bool haveAvx2 = [] {
-    __builtin_cpu_init();  // this may run before the library's own start-up code
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
-void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
-    int i = 0;
-#if defined(STONESTOMP_AVX2)
-    if (haveAvx2) i = BlendSpanAvx2(row, count, fill);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i inverse = _mm_set1_epi16(static_cast<short>(fill.inverse));
-    const __m128i add = _mm_setr_epi16(static_cast<short>(fill.b), static_cast<short>(fill.g), static_cast<short>(fill.r),
-                                       static_cast<short>(fill.a), static_cast<short>(fill.b), static_cast<short>(fill.g),
-                                       static_cast<short>(fill.r), static_cast<short>(fill.a));
-    // x / 255 for x <= 255 * 255 is exactly (x + 1 + (x >> 8)) >> 8.
-    const auto blend = [&](__m128i channels) {
-        const __m128i product = _mm_mullo_epi16(channels, inverse);
-        const __m128i quotient = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
-        return _mm_add_epi16(quotient, add);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
-        const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; i < count; ++i) {
-        const Uint32 d = row[i];
-        const Uint32 r = DivideBy255(fill.inverse * (d >> 16 & 0xFF)) + fill.r;
-        const Uint32 g = DivideBy255(fill.inverse * (d >> 8 & 0xFF)) + fill.g;
-        const Uint32 b = DivideBy255(fill.inverse * (d & 0xFF)) + fill.b;
-        const Uint32 a = DivideBy255(fill.inverse * (d >> 24)) + fill.a;
-        row[i] = a << 24 | r << 16 | g << 8 | b;
-    }
-}
 
 // One copy of a picture (source rectangle of its pixels) onto the destination rectangle, which
 // may be larger, smaller or partly off the back buffer.
@@ -371,27 +298,20 @@ std::vector<double> turnScratch;  // per column of the back buffer: its centre's
 
 }  // namespace
 
+bool DirectCanvas(Uint32** pixels, int* pitch) {
+    Canvas canvas;
+    if (!CanvasWithoutWaitingFills(canvas)) return false;
+    *pixels = canvas.pixels;
+    *pitch = canvas.pitch;
+    return true;
+}
+
 // Called by ResetDrawSettings at every PlatformInit.
 void ResetSurfaceDrawing() {
+    DropBlendedFills();
     const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
     directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
     checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
-}
-
-// Blends the rectangles (already clipped to the back buffer) with the shape colour as
-// SDL_BlendFillRect does. Only blended fills come here: opaque ones stay with SDL, whose own
-// fill is as quick as any.
-bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity) {
-    Canvas canvas;
-    if (!OpenCanvas(canvas)) return false;
-    const BlendFill fill{255 - opacity, DivideBy255(red * opacity), DivideBy255(green * opacity),
-                         DivideBy255(blue * opacity), opacity};
-    for (const SDL_Rect& rect : rects) {
-        for (int y = rect.y; y < rect.y + rect.h; ++y) {
-            BlendSpan(canvas.pixels + static_cast<long>(y) * canvas.pitch + rect.x, rect.w, fill);
-        }
-    }
-    return true;
 }
 
 // An image drawn straight into the surface at (x, y), w x h (its own size when w is 0); false

@@ -1,12 +1,6 @@
 // A row of a picture copied with a colour change or an opacity, several pixels at a time.
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define STONESTOMP_AVX2 1
-#endif
+#include "platform/kit/cpu_features.h"
 #include "platform/kit/internal.h"
 
 // Each channel is worked in a 16-bit lane: c m / 255 (the alpha lane has m = 255, so its 255
@@ -91,11 +85,6 @@ __attribute__((target("avx2"))) int TintRowAvx2(Uint32* out, const Uint32* in, i
     }
     return i;
 }
-
-const bool haveAvx2 = [] {
-    __builtin_cpu_init();  // this may run before the library's own start-up code
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #endif
 
 }  // namespace
