@@ -1,6 +1,5 @@
 // The unchanged front of a pass: the back buffer as the last pass's first calls left it, copied back.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -57,7 +56,7 @@ std::unique_ptr<Uint32[]> kept;
 int keptCount = 0;               // 0: nothing kept
 
 // Reals compared bit for bit: -0.0 and 0.0 are told apart, a NaN matches only itself.
-bool SameReal(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameReal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool Same(const PassCall& x, const PassCall& y) {
     const kit::DrawCall& a = x.call;
