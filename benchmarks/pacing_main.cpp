@@ -42,11 +42,18 @@ double NowMillis() {
 }
 }  // namespace
 
-// The kit's presents come here (linked with --wrap=SDL_UpdateWindowSurface); the real one runs first.
+// The kit's presents come here (linked with --wrap for both of SDL's calls); the real one runs first.
 extern "C" int __real_SDL_UpdateWindowSurface(SDL_Window* window);
+extern "C" int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
 extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
     handedTimes.push_back(NowMillis());
     const int result = __real_SDL_UpdateWindowSurface(window);
+    presentTimes.push_back(NowMillis());
+    return result;
+}
+extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    handedTimes.push_back(NowMillis());
+    const int result = __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
     presentTimes.push_back(NowMillis());
     return result;
 }

@@ -1,6 +1,8 @@
 // Passes whose front is copied back rather than drawn give the very pixels of drawing every call:
-// the same passes are drawn with the pass memo off and on, and every picture compared.
+// the same passes are drawn with the pass memo off and on, and every picture compared; and the
+// rows it says changed since the last present are all that did.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,10 +123,18 @@ std::vector<std::vector<Call>> MakePasses(unsigned seed, int count) {
     return passes;
 }
 
+// How the rows the memo says may have changed since the last present held up.
+struct ChangedRowsSeen {
+    int known = 0;        // presents it could tell
+    int rowsFlagged = 0;  // rows it flagged over those
+    int stale = 0;        // rows it left out that had changed
+};
+
 // Every pass's picture, drawn with the memo on or off. A pass may read the pixels partway
-// through, as a screenshot would.
+// through, as a screenshot would. With the memo on, every row it says is unchanged since the
+// last present is checked to be so.
 std::vector<std::vector<std::uint32_t>> DrawPasses(const std::vector<std::vector<Call>>& passes, bool memo,
-                                                   int* keptPasses) {
+                                                   int* keptPasses, ChangedRowsSeen* seen = nullptr) {
     kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = false});
     std::vector<std::vector<std::uint32_t>> pictures;
     if (kit::PlatformInit() != 0) return pictures;
@@ -132,6 +142,7 @@ std::vector<std::vector<std::uint32_t>> DrawPasses(const std::vector<std::vector
     kit::SetTransparentColor(128, 128, 255);
     TempFolder folder;
     const Scene scene = LoadScene(folder);
+    std::vector<std::uint32_t> lastShown;
     for (std::size_t n = 0; n < passes.size(); ++n) {
         kit::ClearScreen();
         for (std::size_t i = 0; i < passes[n].size(); ++i) {
@@ -139,8 +150,23 @@ std::vector<std::vector<std::uint32_t>> DrawPasses(const std::vector<std::vector
             if (n % 13 == 5 && i == 2) pictures.push_back(kit::ScriptBackBuffer());
         }
         if (PassMemoKeptCalls() > 0) ++*keptPasses;
+        std::vector<bool> changed;
+        if (const bool* rows = RowsChangedSincePresent()) changed.assign(rows, rows + kit::kScreenHeight);
         kit::PresentFrame();
-        pictures.push_back(kit::ScriptBackBuffer());
+        std::vector<std::uint32_t> shown = kit::ScriptBackBuffer();
+        if (!changed.empty() && seen != nullptr) {
+            ++seen->known;
+            for (int y = 0; y < kit::kScreenHeight; ++y) {
+                seen->rowsFlagged += changed[static_cast<std::size_t>(y)] ? 1 : 0;
+                if (changed[static_cast<std::size_t>(y)]) continue;
+                const auto row = static_cast<std::ptrdiff_t>(y) * kit::kScreenWidth;
+                if (!std::equal(shown.begin() + row, shown.begin() + row + kit::kScreenWidth, lastShown.begin() + row)) {
+                    ++seen->stale;
+                }
+            }
+        }
+        lastShown = shown;
+        pictures.push_back(std::move(shown));
     }
     kit::PlatformEnd();
     UsePassMemo(true);
@@ -151,13 +177,18 @@ TEST(PassMemo, SamePicturesAsDrawingEveryCall) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         const auto passes = MakePasses(seed, 150);
         int keptOff = 0, keptOn = 0;
+        ChangedRowsSeen seen;
         const auto drawn = DrawPasses(passes, false, &keptOff);
-        const auto memo = DrawPasses(passes, true, &keptOn);
+        const auto memo = DrawPasses(passes, true, &keptOn, &seen);
         ASSERT_FALSE(drawn.empty()) << "the kit did not start";
         ASSERT_EQ(drawn.size(), memo.size());
         for (std::size_t i = 0; i < drawn.size(); ++i) ASSERT_TRUE(drawn[i] == memo[i]) << "seed " << seed << ", picture " << i;
         EXPECT_EQ(keptOff, 0);
         EXPECT_GT(keptOn, 20) << "seed " << seed << ": the memo was hardly ever used";
+        EXPECT_EQ(seen.stale, 0) << "seed " << seed << ": rows changed that were said not to";
+        // Most presents can tell, and leave most rows alone (the passes mostly change late).
+        EXPECT_GT(seen.known, 100) << "seed " << seed;
+        EXPECT_LT(seen.rowsFlagged, seen.known * kit::kScreenHeight * 3 / 4) << "seed " << seed;
     }
 }
 

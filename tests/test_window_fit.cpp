@@ -1,6 +1,7 @@
 // The picture's whole-pixel fit in any window, and the pointer's way through it.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "platform/hosts/picture_scale.h"
 #include "platform/hosts/window_fit.h"
@@ -96,6 +97,75 @@ TEST(WindowFit, PictureIsEnlargedByWholePixelsAndClipped) {
                     ASSERT_EQ(out[static_cast<std::size_t>(y * outPitch + x)], want)
                         << c.outWidth << "x" << c.outHeight << " scale " << c.fit.scale << " at " << x << "," << y
                         << (border ? " with border" : "");
+                }
+            }
+        }
+    }
+}
+
+// Enlarging only what changed leaves the output as a whole enlarging would, lists every place it
+// wrote, and touches no row it was told is unchanged.
+TEST(WindowFit, OnlyChangedPixelsAreEnlargedAndListed) {
+    const int width = 9, height = 6, pitch = 11;
+    std::vector<std::uint32_t> before(static_cast<std::size_t>(pitch) * height);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint32_t>(i * 2654435761U);
+    struct Change {
+        int x, y;
+    };
+    struct Case {
+        int outWidth, outHeight;
+        PictureFit fit;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {9, 6, {1, 0, 0}, {}},                        // nothing changed
+        {9, 6, {1, 0, 0}, {{0, 0}, {8, 5}}},          // the corners
+        {27, 18, {3, 0, 0}, {{4, 2}, {4, 3}, {1, 3}}},  // two rows next to each other: one band
+        {29, 21, {3, 1, 2}, {{8, 0}, {0, 5}}},        // with a border
+        {20, 10, {3, -2, -1}, {{0, 0}, {6, 3}, {8, 4}}},  // cut on every side
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> after = before;
+        std::vector<bool> rowChanged(height, false);
+        for (const Change& change : c.changes) {
+            after[static_cast<std::size_t>(change.y * pitch + change.x)] ^= 0x00FF00FFU;
+            rowChanged[static_cast<std::size_t>(change.y)] = true;
+        }
+        const int outPitch = c.outWidth + 2;
+        std::vector<std::uint32_t> want(static_cast<std::size_t>(outPitch) * c.outHeight, 0x777U);
+        ScalePicture(after.data(), width, height, pitch, want.data(), c.outWidth, c.outHeight, outPitch, c.fit, true);
+        for (const bool told : {false, true}) {
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(outPitch) * c.outHeight, 0x777U);
+            ScalePicture(before.data(), width, height, pitch, out.data(), c.outWidth, c.outHeight, outPitch, c.fit, true);
+            const std::vector<std::uint32_t> shown = out;
+            bool flags[height];
+            for (int y = 0; y < height; ++y) flags[y] = rowChanged[static_cast<std::size_t>(y)];
+            ChangedBand bands[height];
+            const int count = ScaleChangedPicture(after.data(), width, height, pitch, out.data(), c.outWidth,
+                                                  c.outHeight, outPitch, c.fit, told ? flags : nullptr, bands);
+            const std::string where = std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight) +
+                                      (told ? " told the rows" : "");
+            EXPECT_TRUE(out == want) << where;
+            EXPECT_EQ(count == 0, c.changes.empty()) << where;
+            // Every output pixel that changed lies in a band; bands lie within the output, apart.
+            for (int i = 0; i < count; ++i) {
+                const ChangedBand& b = bands[i];
+                EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.w > 0 && b.h > 0 && b.x + b.w <= c.outWidth &&
+                            b.y + b.h <= c.outHeight) << where;
+                if (i > 0) {
+                    EXPECT_GE(b.y, bands[i - 1].y + bands[i - 1].h) << where;
+                }
+            }
+            for (int y = 0; y < c.outHeight; ++y) {
+                for (int x = 0; x < c.outWidth; ++x) {
+                    const auto at = static_cast<std::size_t>(y * outPitch + x);
+                    if (shown[at] == out[at]) continue;
+                    bool listed = false;
+                    for (int i = 0; i < count; ++i) {
+                        const ChangedBand& b = bands[i];
+                        listed = listed || (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h);
+                    }
+                    EXPECT_TRUE(listed) << where << ": " << x << "," << y << " changed outside every band";
                 }
             }
         }

@@ -1,6 +1,7 @@
 // The desktop window host over SDL2: the window, its sound output, the real clock, the mouse,
 // gamepads and Escape read once per pass, and the finished back buffer enlarged by whole pixels
-// straight into the window's own pixels, centred on black; the pause in the background and F12.
+// straight into the window's own pixels, centred on black, where it changed; the pause in the
+// background and F12.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -233,16 +234,29 @@ void WarpWindowPointer(int x, int y) {
     SDL_WarpMouseInWindow(window, wx, wy);
 }
 
+// The bands an enlarging changed as SDL's rectangles, in room kept from one present to the next.
+std::vector<SDL_Rect>& ChangedRects(const ChangedBand* bands, int count) {
+    static std::vector<SDL_Rect> rects;
+    rects.clear();
+    for (int i = 0; i < count; ++i) rects.push_back(SDL_Rect{bands[i].x, bands[i].y, bands[i].w, bands[i].h});
+    return rects;
+}
+
 bool PlainRgb(const SDL_Surface* surface) {
     return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 // A 640x480 picture into the window, enlarged by whole pixels: its ARGB words are the window's
-// 32-bit RGB as they are (the top byte unused there).
-void ShowPicture(const std::uint32_t* pixels, int pitch) {
+// 32-bit RGB as they are (the top byte unused there). The window's pixels keep the last picture
+// shown, so after the first only what changed is enlarged and sent, looking only at the rows the
+// kit says may have changed (all when it cannot tell).
+void ShowPicture(const std::uint32_t* pixels, int pitch, const bool* changedRows) {
     PictureFit fit;
     SDL_Surface* surface = WindowPixels(&fit);
-    if (surface == nullptr) return;
+    if (surface == nullptr) {
+        clearWindow = true;  // what the window shows is no longer the last picture
+        return;
+    }
     if (surface != lastSurface) clearWindow = true;
     lastSurface = surface;
     SDL_Surface* target = surface;
@@ -251,26 +265,49 @@ void ShowPicture(const std::uint32_t* pixels, int pitch) {
         if (staging == nullptr || staging->w != surface->w || staging->h != surface->h) {
             if (staging != nullptr) SDL_FreeSurface(staging);
             staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-            if (staging == nullptr) return;
             clearWindow = true;
+            if (staging == nullptr) return;
         }
         target = staging;
     }
+    static ChangedBand bands[kBackBufferHeight];
+    int bandCount = 0;
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    ScalePicture(pixels, kBackBufferWidth, kBackBufferHeight, pitch, static_cast<std::uint32_t*>(target->pixels),
-                 target->w, target->h, target->pitch / 4, fit, clearWindow);
+    auto* out = static_cast<std::uint32_t*>(target->pixels);
+    if (clearWindow) {
+        ScalePicture(pixels, kBackBufferWidth, kBackBufferHeight, pitch, out, target->w, target->h, target->pitch / 4,
+                     fit, true);
+    } else {
+        bandCount = ScaleChangedPicture(pixels, kBackBufferWidth, kBackBufferHeight, pitch, out, target->w, target->h,
+                                        target->pitch / 4, fit, changedRows, bands);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    clearWindow = false;
-    if (target == staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(window);
+    std::vector<SDL_Rect>& rects = ChangedRects(bands, bandCount);
+    if (clearWindow) {
+        clearWindow = false;
+        if (target == staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    if (target == staging) {
+        for (SDL_Rect& rect : rects) {
+            SDL_Rect place = rect;  // SDL may clip the place it is given
+            SDL_BlitSurface(staging, &rect, surface, &place);
+        }
+    }
+    // Sent even when nothing changed: the present still waits for the display to take it.
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 // The finished picture goes to the window once per refresh. F12 and the pause read it from the
 // back buffer, which holds it until the next pass draws (PresentedPicture).
 void PresentWindow(const SDL_Surface* backBuffer) {
-    if (window == nullptr || backBuffer->w != kBackBufferWidth || backBuffer->h != kBackBufferHeight) return;
+    if (window == nullptr || backBuffer->w != kBackBufferWidth || backBuffer->h != kBackBufferHeight) {
+        clearWindow = true;
+        return;
+    }
     WaitForRefresh();
-    ShowPicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->pitch / 4);
+    ShowPicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->pitch / 4, RowsChangedSincePresent());
 }
 
 // The paused picture over the one last shown (black before the first).
@@ -285,7 +322,7 @@ void ShowPaused() {
     }
     DrawPausedPicture(paused.data(), kBackBufferWidth, kBackBufferHeight, kBackBufferWidth);
     clearWindow = true;
-    ShowPicture(paused.data(), kBackBufferWidth);
+    ShowPicture(paused.data(), kBackBufferWidth, nullptr);
 }
 
 void TakeScreenshot() {

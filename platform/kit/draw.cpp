@@ -418,6 +418,51 @@ bool CallCoversScreen(const PassCall& pass) {
     return true;
 }
 
+// Rows [top, bottom) of the back buffer, clipped to it, from the call's own reach.
+void ClipRows(long long top, long long bottom, int* first, int* end) {
+    *first = static_cast<int>(std::clamp<long long>(top, 0, kBackBufferHeight));
+    *end = static_cast<int>(std::clamp<long long>(bottom, *first, kBackBufferHeight));
+}
+
+void CallRows(const PassCall& pass, int* top, int* bottom) {
+    const kit::DrawCall& call = pass.call;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    const bool image = call.op == kit::DrawOp::Image || call.op == kit::DrawOp::Rotated;
+    if (image && !FindImage(call.image, &texture, &source)) {
+        ClipRows(0, kBackBufferHeight, top, bottom);  // nothing is drawn, but nothing is assumed either
+        return;
+    }
+    const long long y1 = call.b, y2 = call.d;
+    switch (call.op) {
+    case kit::DrawOp::Image:
+        if (pass.tiled) {
+            const long long lastRow = y1 + static_cast<long long>(pass.stepY) * std::max(pass.rows - 1, 0);
+            ClipRows(std::min(y1, lastRow), std::max(y1, lastRow) + source.h, top, bottom);
+        } else {
+            ClipRows(y1, y1 + source.h, top, bottom);
+        }
+        return;
+    case kit::DrawOp::Stretched: ClipRows(y1, y2, top, bottom); return;
+    case kit::DrawOp::Rotated: {
+        // Any turn stays within the half diagonal of the scaled picture about its centre; a pixel
+        // or two more for the placing's rounding.
+        const double reach = std::abs(call.scale) * std::hypot(source.w, source.h) / 2.0 + 2.0;
+        if (!std::isfinite(reach) || reach > 4.0 * kBackBufferHeight) {
+            ClipRows(0, kBackBufferHeight, top, bottom);
+        } else {
+            const auto rows = static_cast<long long>(std::ceil(reach));
+            ClipRows(y1 - rows, y1 + rows + 1, top, bottom);
+        }
+        return;
+    }
+    case kit::DrawOp::Line:
+    case kit::DrawOp::Box: ClipRows(std::min(y1, y2), std::max(y1, y2) + 1, top, bottom); return;
+    case kit::DrawOp::Circle: ClipRows(y1 - std::abs(static_cast<long long>(call.c)), y1 + std::abs(static_cast<long long>(call.c)) + 1, top, bottom); return;
+    }
+    ClipRows(0, kBackBufferHeight, top, bottom);
+}
+
 // Draws with the call's own blend and brightness, then puts the current ones back: the pass
 // memo draws earlier calls this way.
 void PaintPassCall(const PassCall& pass) {

@@ -116,6 +116,8 @@ struct PassCall {
 };
 // kit/draw.cpp: draws the call with the blend and brightness it holds, recording nothing.
 void PaintPassCall(const PassCall& call);
+// The back buffer's rows [top, bottom) the call may change; every row when it cannot tell.
+void CallRows(const PassCall& call, int* top, int* bottom);
 // True when the call sets every pixel of the back buffer whatever was there: a grid of opaque
 // tiles over the whole screen, drawn opaque as they are.
 bool CallCoversScreen(const PassCall& call);
@@ -129,6 +131,10 @@ bool PassMemoSkips(const PassCall& call);
 void PassMemoSettle();
 // Called by PresentFrame once the host has the picture.
 void PassMemoPresented();
+// For the window's present (and valid from the pass's last call on): which back buffer rows may
+// differ from the picture presented last, one flag per row; null when any may (the first
+// present, or a pass that cannot be held against the last one).
+const bool* RowsChangedSincePresent();
 // For the window's F12 and pause: the picture presented last, while the back buffer still holds
 // it (from the present to the next pass's first call); null otherwise. Pitch in pixels.
 const Uint32* PresentedPicture(int* pitch);

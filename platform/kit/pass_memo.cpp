@@ -16,6 +16,10 @@
 // pixels are always what drawing every call would give. A picture is kept at the first call
 // where two passes in a row stopped matching their predecessor, so a scene that changes from its
 // first call on (the battle's scrolling ground) never keeps one.
+//
+// Two passes that begin with the same calls differ only in the rows their later calls reach, so
+// each call's rows are remembered too: the kept picture is copied back only where the last pass
+// drew over it, and the window is told which rows may differ from the picture it shows.
 
 namespace {
 
@@ -34,6 +38,23 @@ int previousCount = -1;     // its calls; -1 when it is not known whole
 int currentCount = 0;
 bool currentOverflow = false;
 int rememberUpTo = kMostCalls;  // this pass's calls remembered, at most
+
+// The rows each call of the last pass and of this one may change, all of them however far past
+// a change: [top, bottom).
+struct CallRowSpan {
+    std::int16_t top, bottom;
+};
+CallRowSpan callRows[2][kMostCalls];
+int rowCount[2] = {0, 0};         // calls of each list with their rows remembered
+bool rowsWhole[2] = {false, false};  // every call of that pass has its rows remembered
+int passCalls = 0;                // this pass's calls so far
+
+// Presents, for telling the window which rows changed: a present can be held against the one
+// before when each showed exactly one whole pass, begun after the present before it.
+int startsSincePresent = 0;
+bool drawnBeforeStart = false;  // a call came after the last present, before the next pass began
+bool lastPresentWhole = false;
+bool changedRows[kBackBufferHeight];
 
 enum class Mode {
     Skipping,  // every call so far matched, none drawn; the kept picture stands for them
@@ -108,11 +129,32 @@ void Keep(int count) {
 // move malloc's threshold for mapping blocks of their own, and with it the game's peak memory.
 void Drop() { keptCount = 0; }
 
+// Flags the rows that calls [from, end) of a list reach.
+void MarkRows(bool* rows, int list, int from, int end) {
+    for (int i = from; i < end; ++i) {
+        const CallRowSpan span = callRows[list][i];
+        std::fill(rows + span.top, rows + span.bottom, true);
+    }
+}
+
+// The back buffer holds the last pass's picture, whose first keptCount calls left the kept
+// one: only the rows its later calls reached differ from it.
 void Restore() {
     presentedIntact = false;
     int pitch = 0;
     Uint32* pixels = Pixels(&pitch);
-    if (pixels != nullptr) CopyPicture(pixels, pitch, kept.get(), kBackBufferWidth);
+    if (pixels == nullptr) return;
+    if (!rowsWhole[previous]) {
+        CopyPicture(pixels, pitch, kept.get(), kBackBufferWidth);
+        return;
+    }
+    bool drawnOver[kBackBufferHeight] = {};
+    MarkRows(drawnOver, previous, keptCount, rowCount[previous]);
+    for (int y = 0; y < kBackBufferHeight; ++y) {
+        if (!drawnOver[y]) continue;
+        std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
+                    kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth, kBackBufferWidth * sizeof(Uint32));
+    }
 }
 
 void ClearNow() {
@@ -148,13 +190,19 @@ void PassMemoStartPass() {
     if (mode == Mode::Matching) Diverged(matched);
     if (mode == Mode::Skipping) lastDivergence = matched;
     if (keptCount > 0 && (currentOverflow || matched < keptCount)) Drop();
+    const int ended = 1 - previous;
+    rowCount[ended] = std::min(passCalls, kMostCalls);
+    rowsWhole[ended] = memoOn && passCalls <= kMostCalls;
     if (currentOverflow) {
         previousCount = -1;
         lastDivergence = -1;
+        rowsWhole[ended] = false;
     } else {
         previous = 1 - previous;
         previousCount = currentCount;
     }
+    passCalls = 0;
+    ++startsSincePresent;
     currentCount = 0;
     currentOverflow = false;
     rememberUpTo = kMostCalls;
@@ -181,6 +229,13 @@ bool PassMemoSkips(const PassCall& call) {
         clearPending = false;
     }
     if (!memoOn) return false;
+    if (startsSincePresent == 0) drawnBeforeStart = true;
+    if (passCalls < kMostCalls) {
+        int top = 0, bottom = 0;
+        CallRows(call, &top, &bottom);
+        callRows[1 - previous][passCalls] = {static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom)};
+    }
+    if (passCalls <= kMostCalls) ++passCalls;
     const int index = currentCount;
     if (currentCount < rememberUpTo) {
         calls[1 - previous][currentCount++] = call;
@@ -212,7 +267,26 @@ void PassMemoSettle() {
     if (clearPending) ClearNow();
 }
 
-void PassMemoPresented() { presentedIntact = Core().backBuffer != nullptr; }
+const bool* RowsChangedSincePresent() {
+    // The two passes' pixels are the same after the calls they share from the first; past
+    // those, each changed only the rows its own calls reach.
+    const int current = 1 - previous;
+    if (!memoOn || !lastPresentWhole || startsSincePresent != 1 || drawnBeforeStart || previousCount < 0 ||
+        !rowsWhole[previous] || passCalls > kMostCalls) {
+        return nullptr;
+    }
+    std::fill(std::begin(changedRows), std::end(changedRows), false);
+    MarkRows(changedRows, previous, matched, rowCount[previous]);
+    MarkRows(changedRows, current, matched, passCalls);
+    return changedRows;
+}
+
+void PassMemoPresented() {
+    presentedIntact = Core().backBuffer != nullptr;
+    lastPresentWhole = memoOn && startsSincePresent == 1 && !drawnBeforeStart && passCalls <= kMostCalls;
+    startsSincePresent = 0;
+    drawnBeforeStart = false;
+}
 
 const Uint32* PresentedPicture(int* pitch) {
     if (!presentedIntact || Core().backBuffer == nullptr) return nullptr;
@@ -233,6 +307,9 @@ void ForgetPassMemo() {
     matched = 0;
     lastDivergence = -1;
     mode = Mode::Drawing;
+    rowsWhole[0] = rowsWhole[1] = false;
+    passCalls = kMostCalls + 1;  // this pass's rows are not all known either
+    lastPresentWhole = false;
 }
 
 void UsePassMemo(bool on) {
