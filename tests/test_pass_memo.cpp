@@ -1,6 +1,6 @@
 // Passes whose front is copied back rather than drawn give the very pixels of drawing every call:
 // the same passes are drawn with the pass memo off and on, and every picture compared; and the
-// rows it says changed since the last present are all that did.
+// places it says changed since the last present are all that did.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>
@@ -126,8 +126,8 @@ std::vector<std::vector<Call>> MakePasses(unsigned seed, int count) {
 // How the rows the memo says may have changed since the last present held up.
 struct ChangedRowsSeen {
     int known = 0;        // presents it could tell
-    int rowsFlagged = 0;  // rows it flagged over those
-    int stale = 0;        // rows it left out that had changed
+    long long pixelsFlagged = 0;  // pixels it said may have changed, over those
+    int stale = 0;                // pixels it left out that had changed
 };
 
 // Every pass's picture, drawn with the memo on or off. A pass may read the pixels partway
@@ -150,18 +150,18 @@ std::vector<std::vector<std::uint32_t>> DrawPasses(const std::vector<std::vector
             if (n % 13 == 5 && i == 2) pictures.push_back(kit::ScriptBackBuffer());
         }
         if (PassMemoKeptCalls() > 0) ++*keptPasses;
-        std::vector<bool> changed;
-        if (const bool* rows = RowsChangedSincePresent()) changed.assign(rows, rows + kit::kScreenHeight);
+        std::vector<RowSpan> changed;
+        if (const RowSpan* rows = RowsChangedSincePresent()) changed.assign(rows, rows + kit::kScreenHeight);
         kit::PresentFrame();
         std::vector<std::uint32_t> shown = kit::ScriptBackBuffer();
         if (!changed.empty() && seen != nullptr) {
             ++seen->known;
             for (int y = 0; y < kit::kScreenHeight; ++y) {
-                seen->rowsFlagged += changed[static_cast<std::size_t>(y)] ? 1 : 0;
-                if (changed[static_cast<std::size_t>(y)]) continue;
-                const auto row = static_cast<std::ptrdiff_t>(y) * kit::kScreenWidth;
-                if (!std::equal(shown.begin() + row, shown.begin() + row + kit::kScreenWidth, lastShown.begin() + row)) {
-                    ++seen->stale;
+                const RowSpan span = changed[static_cast<std::size_t>(y)];
+                seen->pixelsFlagged += std::max(span.end - span.begin, 0);
+                for (int x = 0; x < kit::kScreenWidth; ++x) {
+                    const auto at = static_cast<std::size_t>(y * kit::kScreenWidth + x);
+                    if ((x < span.begin || x >= span.end) && shown[at] != lastShown[at]) ++seen->stale;
                 }
             }
         }
@@ -185,10 +185,10 @@ TEST(PassMemo, SamePicturesAsDrawingEveryCall) {
         for (std::size_t i = 0; i < drawn.size(); ++i) ASSERT_TRUE(drawn[i] == memo[i]) << "seed " << seed << ", picture " << i;
         EXPECT_EQ(keptOff, 0);
         EXPECT_GT(keptOn, 20) << "seed " << seed << ": the memo was hardly ever used";
-        EXPECT_EQ(seen.stale, 0) << "seed " << seed << ": rows changed that were said not to";
-        // Most presents can tell, and leave most rows alone (the passes mostly change late).
+        EXPECT_EQ(seen.stale, 0) << "seed " << seed << ": pixels changed that were said not to";
+        // Most presents can tell, and leave most pixels alone (the passes mostly change late).
         EXPECT_GT(seen.known, 100) << "seed " << seed;
-        EXPECT_LT(seen.rowsFlagged, seen.known * kit::kScreenHeight * 3 / 4) << "seed " << seed;
+        EXPECT_LT(seen.pixelsFlagged, seen.known * kit::kScreenWidth * kit::kScreenHeight / 2) << "seed " << seed;
     }
 }
 

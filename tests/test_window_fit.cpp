@@ -1,5 +1,6 @@
 // The picture's whole-pixel fit in any window, and the pointer's way through it.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,8 +104,8 @@ TEST(WindowFit, PictureIsEnlargedByWholePixelsAndClipped) {
     }
 }
 
-// Enlarging only what changed leaves the output as a whole enlarging would, lists every place it
-// wrote, and touches no row it was told is unchanged.
+// Enlarging only what changed leaves the output as a whole enlarging would and lists every place
+// it wrote, looking everywhere or only where it is told.
 TEST(WindowFit, OnlyChangedPixelsAreEnlargedAndListed) {
     const int width = 9, height = 6, pitch = 11;
     std::vector<std::uint32_t> before(static_cast<std::size_t>(pitch) * height);
@@ -126,10 +127,13 @@ TEST(WindowFit, OnlyChangedPixelsAreEnlargedAndListed) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> after = before;
-        std::vector<bool> rowChanged(height, false);
+        RowSpan spans[height] = {};  // where each row changed, as the kit would say it
         for (const Change& change : c.changes) {
             after[static_cast<std::size_t>(change.y * pitch + change.x)] ^= 0x00FF00FFU;
-            rowChanged[static_cast<std::size_t>(change.y)] = true;
+            RowSpan& span = spans[change.y];
+            const auto x = static_cast<std::int16_t>(change.x);
+            span = span.end > span.begin ? RowSpan{std::min(span.begin, x), std::max(span.end, static_cast<std::int16_t>(x + 1))}
+                                         : RowSpan{x, static_cast<std::int16_t>(x + 1)};
         }
         const int outPitch = c.outWidth + 2;
         std::vector<std::uint32_t> want(static_cast<std::size_t>(outPitch) * c.outHeight, 0x777U);
@@ -138,13 +142,11 @@ TEST(WindowFit, OnlyChangedPixelsAreEnlargedAndListed) {
             std::vector<std::uint32_t> out(static_cast<std::size_t>(outPitch) * c.outHeight, 0x777U);
             ScalePicture(before.data(), width, height, pitch, out.data(), c.outWidth, c.outHeight, outPitch, c.fit, true);
             const std::vector<std::uint32_t> shown = out;
-            bool flags[height];
-            for (int y = 0; y < height; ++y) flags[y] = rowChanged[static_cast<std::size_t>(y)];
             ChangedBand bands[height];
             const int count = ScaleChangedPicture(after.data(), width, height, pitch, out.data(), c.outWidth,
-                                                  c.outHeight, outPitch, c.fit, told ? flags : nullptr, bands);
+                                                  c.outHeight, outPitch, c.fit, told ? spans : nullptr, bands);
             const std::string where = std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight) +
-                                      (told ? " told the rows" : "");
+                                      (told ? " told where" : "");
             EXPECT_TRUE(out == want) << where;
             EXPECT_EQ(count == 0, c.changes.empty()) << where;
             // Every output pixel that changed lies in a band; bands lie within the output, apart.

@@ -143,7 +143,7 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
 }
 
 int ScaleChangedPicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* out,
-                        int outWidth, int outHeight, int outPitch, const PictureFit& fit, const bool* rowsToCheck,
+                        int outWidth, int outHeight, int outPitch, const PictureFit& fit, const RowSpan* toCheck,
                         ChangedBand* bands) {
     if (!Usable(picture, width, height, out, outWidth, outHeight, fit)) return 0;
     const Span span = ClippedSpan(width, height, outWidth, outHeight, fit);
@@ -157,18 +157,26 @@ int ScaleChangedPicture(const std::uint32_t* picture, int width, int height, int
     for (int y = span.top; y < span.bottom;) {
         int rows = 0;
         const long long pictureRow = PictureRow(y, span, fit, &rows);
-        if (rowsToCheck != nullptr && !rowsToCheck[pictureRow]) {
+        // The output columns to look at, counted from span.first.
+        int checkFrom = 0, checkTo = count;
+        if (toCheck != nullptr) {
+            const RowSpan check = toCheck[pictureRow];
+            checkFrom = static_cast<int>(std::max<long long>(static_cast<long long>(check.begin) * fit.scale, span.first)) - span.first;
+            checkTo = static_cast<int>(std::min<long long>(static_cast<long long>(check.end) * fit.scale, span.last)) - span.first;
+        }
+        if (checkTo <= checkFrom) {
             y += rows;
             continue;
         }
         const std::uint32_t* source = picture + pictureRow * pitch + span.first;
         if (fit.scale > 1) {
-            WidenRow(picture + pictureRow * pitch, fit.scale, span.first, span.last, widened.data());
+            WidenRow(picture + pictureRow * pitch, fit.scale, span.first + checkFrom, span.first + checkTo,
+                     widened.data() + checkFrom);
             source = widened.data();
         }
-        const int from = FirstDifference(source, row(y), count);
-        if (from < count) {
-            const int to = EndOfDifference(source, row(y), count);
+        const int from = checkFrom + FirstDifference(source + checkFrom, row(y) + checkFrom, checkTo - checkFrom);
+        if (from < checkTo) {
+            const int to = checkFrom + EndOfDifference(source + checkFrom, row(y) + checkFrom, checkTo - checkFrom);
             for (int k = 0; k < rows; ++k) {
                 std::memcpy(row(y + k) + from, source + from, static_cast<std::size_t>(to - from) * 4);
             }

@@ -10,16 +10,22 @@
 void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* out,
                   int outWidth, int outHeight, int outPitch, const PictureFit& fit, bool border);
 
+// Columns [begin, end) of one picture row; none when end <= begin.
+struct RowSpan {
+    std::int16_t begin, end;
+};
+
 // Where an enlarging changed the output, in output pixels.
 struct ChangedBand {
     int x, y, w, h;
 };
 
 // As ScalePicture without the border, for an output that already holds this picture's last
-// enlarging with the same fit: only the pixels that differ are written. With `rowsToCheck`, only
-// the picture rows flagged there are looked at (the others are known to be unchanged). The places
+// enlarging with the same fit: only the pixels that differ are written. With `toCheck` (one span
+// per picture row), only the picture's pixels within those are looked at (the others are known to
+// be unchanged). The places
 // written go to `bands`, top to bottom, neighbouring rows joined; it needs room for one band per
 // picture row. Returns how many bands there are (0: the output already showed the picture).
 int ScaleChangedPicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* out,
-                        int outWidth, int outHeight, int outPitch, const PictureFit& fit, const bool* rowsToCheck,
+                        int outWidth, int outHeight, int outPitch, const PictureFit& fit, const RowSpan* toCheck,
                         ChangedBand* bands);

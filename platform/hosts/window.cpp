@@ -248,9 +248,9 @@ bool PlainRgb(const SDL_Surface* surface) {
 
 // A 640x480 picture into the window, enlarged by whole pixels: its ARGB words are the window's
 // 32-bit RGB as they are (the top byte unused there). The window's pixels keep the last picture
-// shown, so after the first only what changed is enlarged and sent, looking only at the rows the
-// kit says may have changed (all when it cannot tell).
-void ShowPicture(const std::uint32_t* pixels, int pitch, const bool* changedRows) {
+// shown, so after the first only what changed is enlarged and sent, looking only where the kit
+// says it may have changed (everywhere when it cannot tell).
+void ShowPicture(const std::uint32_t* pixels, int pitch, const RowSpan* changedRows) {
     PictureFit fit;
     SDL_Surface* surface = WindowPixels(&fit);
     if (surface == nullptr) {

@@ -405,62 +405,57 @@ bool CallCoversScreen(const PassCall& pass) {
         call.b + static_cast<long long>(pass.rows) * pass.stepY < kBackBufferHeight) {
         return false;
     }
-    // Each of the tile's rows one opaque run across the tile.
-    for (int row = source.y; row < source.y + source.h; ++row) {
-        const auto first = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row)]);
-        const auto end = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row) + 1]);
-        bool whole = false;
-        for (std::size_t k = first; k < end && !whole; ++k) {
-            whole = runs->spans[k].begin <= source.x && runs->spans[k].end >= source.x + source.w;
-        }
-        if (!whole) return false;
-    }
-    return true;
+    return OpaqueThroughout(*runs, source);
 }
 
-// Rows [top, bottom) of the back buffer, clipped to it, from the call's own reach.
-void ClipRows(long long top, long long bottom, int* first, int* end) {
-    *first = static_cast<int>(std::clamp<long long>(top, 0, kBackBufferHeight));
-    *end = static_cast<int>(std::clamp<long long>(bottom, *first, kBackBufferHeight));
+// The box [left, right) x [top, bottom) clipped to the back buffer; empty ones stay empty.
+CallReach Clipped(long long left, long long top, long long right, long long bottom) {
+    CallReach reach{};
+    reach.left = static_cast<int>(std::clamp<long long>(left, 0, kBackBufferWidth));
+    reach.right = static_cast<int>(std::clamp<long long>(right, reach.left, kBackBufferWidth));
+    reach.top = static_cast<int>(std::clamp<long long>(top, 0, kBackBufferHeight));
+    reach.bottom = static_cast<int>(std::clamp<long long>(bottom, reach.top, kBackBufferHeight));
+    return reach;
 }
 
-void CallRows(const PassCall& pass, int* top, int* bottom) {
+CallReach WholeScreen() { return {0, 0, kBackBufferWidth, kBackBufferHeight}; }
+
+CallReach CallReachOf(const PassCall& pass) {
     const kit::DrawCall& call = pass.call;
+    // Fully see-through: nothing is drawn (the fades ask for this every pass).
+    if (call.blendMode == 1 && call.blendParam == 0) return {0, 0, 0, 0};
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     const bool image = call.op == kit::DrawOp::Image || call.op == kit::DrawOp::Rotated;
-    if (image && !FindImage(call.image, &texture, &source)) {
-        ClipRows(0, kBackBufferHeight, top, bottom);  // nothing is drawn, but nothing is assumed either
-        return;
-    }
-    const long long y1 = call.b, y2 = call.d;
+    // An unknown picture draws nothing, but nothing is assumed either.
+    if (image && !FindImage(call.image, &texture, &source)) return WholeScreen();
+    const long long x1 = call.a, y1 = call.b, x2 = call.c, y2 = call.d;
     switch (call.op) {
-    case kit::DrawOp::Image:
-        if (pass.tiled) {
-            const long long lastRow = y1 + static_cast<long long>(pass.stepY) * std::max(pass.rows - 1, 0);
-            ClipRows(std::min(y1, lastRow), std::max(y1, lastRow) + source.h, top, bottom);
-        } else {
-            ClipRows(y1, y1 + source.h, top, bottom);
-        }
-        return;
-    case kit::DrawOp::Stretched: ClipRows(y1, y2, top, bottom); return;
+    case kit::DrawOp::Image: {
+        if (!pass.tiled) return Clipped(x1, y1, x1 + source.w, y1 + source.h);
+        const long long lastX = x1 + static_cast<long long>(pass.stepX) * std::max(pass.columns - 1, 0);
+        const long long lastY = y1 + static_cast<long long>(pass.stepY) * std::max(pass.rows - 1, 0);
+        return Clipped(std::min(x1, lastX), std::min(y1, lastY), std::max(x1, lastX) + source.w,
+                       std::max(y1, lastY) + source.h);
+    }
+    case kit::DrawOp::Stretched: return Clipped(x1, y1, x2, y2);
     case kit::DrawOp::Rotated: {
         // Any turn stays within the half diagonal of the scaled picture about its centre; a pixel
         // or two more for the placing's rounding.
-        const double reach = std::abs(call.scale) * std::hypot(source.w, source.h) / 2.0 + 2.0;
-        if (!std::isfinite(reach) || reach > 4.0 * kBackBufferHeight) {
-            ClipRows(0, kBackBufferHeight, top, bottom);
-        } else {
-            const auto rows = static_cast<long long>(std::ceil(reach));
-            ClipRows(y1 - rows, y1 + rows + 1, top, bottom);
-        }
-        return;
+        const double half = std::abs(call.scale) * std::hypot(source.w, source.h) / 2.0 + 2.0;
+        if (!std::isfinite(half) || half > 4.0 * kBackBufferWidth) return WholeScreen();
+        const auto r = static_cast<long long>(std::ceil(half));
+        return Clipped(x1 - r, y1 - r, x1 + r + 1, y1 + r + 1);
     }
     case kit::DrawOp::Line:
-    case kit::DrawOp::Box: ClipRows(std::min(y1, y2), std::max(y1, y2) + 1, top, bottom); return;
-    case kit::DrawOp::Circle: ClipRows(y1 - std::abs(static_cast<long long>(call.c)), y1 + std::abs(static_cast<long long>(call.c)) + 1, top, bottom); return;
+    case kit::DrawOp::Box:
+        return Clipped(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+    case kit::DrawOp::Circle: {
+        const long long r = std::abs(x2);
+        return Clipped(x1 - r, y1 - r, x1 + r + 1, y1 + r + 1);
     }
-    ClipRows(0, kBackBufferHeight, top, bottom);
+    }
+    return WholeScreen();
 }
 
 // Draws with the call's own blend and brightness, then puts the current ones back: the pass

@@ -95,6 +95,19 @@ void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs)
     }
 }
 
+bool OpaqueThroughout(const OpaqueRuns& runs, const SDL_Rect& part) {
+    for (int row = part.y; row < part.y + part.h; ++row) {
+        const auto first = static_cast<std::size_t>(runs.rowFirst[static_cast<std::size_t>(row)]);
+        const auto end = static_cast<std::size_t>(runs.rowFirst[static_cast<std::size_t>(row) + 1]);
+        bool whole = false;
+        for (std::size_t k = first; k < end && !whole; ++k) {
+            whole = runs.spans[k].begin <= part.x && runs.spans[k].end >= part.x + part.w;
+        }
+        if (!whole) return false;
+    }
+    return true;
+}
+
 // A damaged or hostile header never makes the loading allocate more than this allows.
 bool PictureSizeAllowed(SDL_RWops* file) {
     std::int64_t width = 0, height = 0;

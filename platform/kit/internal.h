@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "platform/hosts/host.h"
+#include "platform/hosts/picture_scale.h"
 #include "platform/hosts/scripted.h"
 #include "platform/kit/kit.h"
 
@@ -116,8 +117,12 @@ struct PassCall {
 };
 // kit/draw.cpp: draws the call with the blend and brightness it holds, recording nothing.
 void PaintPassCall(const PassCall& call);
-// The back buffer's rows [top, bottom) the call may change; every row when it cannot tell.
-void CallRows(const PassCall& call, int* top, int* bottom);
+// The part of the back buffer a call may change, [left, right) x [top, bottom); the whole of it
+// when it cannot tell.
+struct CallReach {
+    int left, top, right, bottom;
+};
+CallReach CallReachOf(const PassCall& call);
 // True when the call sets every pixel of the back buffer whatever was there: a grid of opaque
 // tiles over the whole screen, drawn opaque as they are.
 bool CallCoversScreen(const PassCall& call);
@@ -131,10 +136,10 @@ bool PassMemoSkips(const PassCall& call);
 void PassMemoSettle();
 // Called by PresentFrame once the host has the picture.
 void PassMemoPresented();
-// For the window's present (and valid from the pass's last call on): which back buffer rows may
-// differ from the picture presented last, one flag per row; null when any may (the first
-// present, or a pass that cannot be held against the last one).
-const bool* RowsChangedSincePresent();
+// For the window's present (and valid from the pass's last call on): where each back buffer row
+// may differ from the picture presented last, columns [begin, end) (none when end <= begin); null
+// when anything may (the first present, or a pass that cannot be held against the last one).
+const RowSpan* RowsChangedSincePresent();
 // For the window's F12 and pause: the picture presented last, while the back buffer still holds
 // it (from the present to the next pass's first call); null otherwise. Pitch in pixels.
 const Uint32* PresentedPicture(int* pitch);
@@ -166,6 +171,8 @@ struct OpaqueRuns {
 };
 // Finds the runs of a width x height ARGB picture (keyed pixels have alpha 0).
 void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs);
+// True when every pixel of the part of the picture is opaque: each of its rows lies within one run.
+bool OpaqueThroughout(const OpaqueRuns& runs, const SDL_Rect& part);
 // The runs of the picture an image handle's pixels are in; null when no pixels are kept.
 const OpaqueRuns* FindImageRuns(int image);
 int LiveImageCount();

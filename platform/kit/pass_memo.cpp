@@ -18,8 +18,8 @@
 // first call on (the battle's scrolling ground) never keeps one.
 //
 // Two passes that begin with the same calls differ only in the rows their later calls reach, so
-// each call's rows are remembered too: the kept picture is copied back only where the last pass
-// drew over it, and the window is told which rows may differ from the picture it shows.
+// each call's reach is remembered too: the kept picture is copied back only where the last pass
+// drew over it, and the window is told where the picture may differ from the one it shows.
 
 namespace {
 
@@ -39,14 +39,14 @@ int currentCount = 0;
 bool currentOverflow = false;
 int rememberUpTo = kMostCalls;  // this pass's calls remembered, at most
 
-// The rows each call of the last pass and of this one may change, all of them however far past
-// a change: [top, bottom).
-struct CallRowSpan {
-    std::int16_t top, bottom;
+// Where each call of the last pass and of this one may change the back buffer, all of them
+// however far past a change.
+struct SmallReach {
+    std::int16_t left, top, right, bottom;
 };
-CallRowSpan callRows[2][kMostCalls];
-int rowCount[2] = {0, 0};         // calls of each list with their rows remembered
-bool rowsWhole[2] = {false, false};  // every call of that pass has its rows remembered
+SmallReach callReach[2][kMostCalls];
+int rowCount[2] = {0, 0};         // calls of each list with their reach remembered
+bool rowsWhole[2] = {false, false};  // every call of that pass has its reach remembered
 int passCalls = 0;                // this pass's calls so far
 
 // Presents, for telling the window which rows changed: a present can be held against the one
@@ -54,7 +54,7 @@ int passCalls = 0;                // this pass's calls so far
 int startsSincePresent = 0;
 bool drawnBeforeStart = false;  // a call came after the last present, before the next pass began
 bool lastPresentWhole = false;
-bool changedRows[kBackBufferHeight];
+RowSpan changedRows[kBackBufferHeight];
 
 enum class Mode {
     Skipping,  // every call so far matched, none drawn; the kept picture stands for them
@@ -129,13 +129,24 @@ void Keep(int count) {
 // move malloc's threshold for mapping blocks of their own, and with it the game's peak memory.
 void Drop() { keptCount = 0; }
 
-// Flags the rows that calls [from, end) of a list reach.
-void MarkRows(bool* rows, int list, int from, int end) {
+// Widens each row's span over what calls [from, end) of a list reach.
+void MarkReach(RowSpan* rows, int list, int from, int end) {
     for (int i = from; i < end; ++i) {
-        const CallRowSpan span = callRows[list][i];
-        std::fill(rows + span.top, rows + span.bottom, true);
+        const SmallReach reach = callReach[list][i];
+        if (reach.right <= reach.left) continue;
+        for (int y = reach.top; y < reach.bottom; ++y) {
+            RowSpan& span = rows[y];
+            if (span.end <= span.begin) {
+                span = {reach.left, reach.right};
+            } else {
+                span.begin = std::min(span.begin, reach.left);
+                span.end = std::max(span.end, reach.right);
+            }
+        }
     }
 }
+
+void NoSpans(RowSpan* rows) { std::fill(rows, rows + kBackBufferHeight, RowSpan{0, 0}); }
 
 // The back buffer holds the last pass's picture, whose first keptCount calls left the kept
 // one: only the rows its later calls reached differ from it.
@@ -148,12 +159,15 @@ void Restore() {
         CopyPicture(pixels, pitch, kept.get(), kBackBufferWidth);
         return;
     }
-    bool drawnOver[kBackBufferHeight] = {};
-    MarkRows(drawnOver, previous, keptCount, rowCount[previous]);
+    RowSpan drawnOver[kBackBufferHeight];
+    NoSpans(drawnOver);
+    MarkReach(drawnOver, previous, keptCount, rowCount[previous]);
     for (int y = 0; y < kBackBufferHeight; ++y) {
-        if (!drawnOver[y]) continue;
-        std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
-                    kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth, kBackBufferWidth * sizeof(Uint32));
+        const RowSpan span = drawnOver[y];
+        if (span.end <= span.begin) continue;
+        std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + span.begin,
+                    kept.get() + static_cast<std::size_t>(y) * kBackBufferWidth + span.begin,
+                    static_cast<std::size_t>(span.end - span.begin) * sizeof(Uint32));
     }
 }
 
@@ -231,9 +245,9 @@ bool PassMemoSkips(const PassCall& call) {
     if (!memoOn) return false;
     if (startsSincePresent == 0) drawnBeforeStart = true;
     if (passCalls < kMostCalls) {
-        int top = 0, bottom = 0;
-        CallRows(call, &top, &bottom);
-        callRows[1 - previous][passCalls] = {static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom)};
+        const CallReach reach = CallReachOf(call);
+        callReach[1 - previous][passCalls] = {static_cast<std::int16_t>(reach.left), static_cast<std::int16_t>(reach.top),
+                                              static_cast<std::int16_t>(reach.right), static_cast<std::int16_t>(reach.bottom)};
     }
     if (passCalls <= kMostCalls) ++passCalls;
     const int index = currentCount;
@@ -267,17 +281,17 @@ void PassMemoSettle() {
     if (clearPending) ClearNow();
 }
 
-const bool* RowsChangedSincePresent() {
+const RowSpan* RowsChangedSincePresent() {
     // The two passes' pixels are the same after the calls they share from the first; past
-    // those, each changed only the rows its own calls reach.
+    // those, each changed only what its own calls reach.
     const int current = 1 - previous;
     if (!memoOn || !lastPresentWhole || startsSincePresent != 1 || drawnBeforeStart || previousCount < 0 ||
         !rowsWhole[previous] || passCalls > kMostCalls) {
         return nullptr;
     }
-    std::fill(std::begin(changedRows), std::end(changedRows), false);
-    MarkRows(changedRows, previous, matched, rowCount[previous]);
-    MarkRows(changedRows, current, matched, passCalls);
+    NoSpans(changedRows);
+    MarkReach(changedRows, previous, matched, rowCount[previous]);
+    MarkReach(changedRows, current, matched, passCalls);
     return changedRows;
 }
 

@@ -336,17 +336,7 @@ bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int 
     if (runs == nullptr || !FindImagePixels(image, &pixels, &pitch, &source)) return false;
     if (tint.red != 255 || tint.green != 255 || tint.blue != 255 || tint.opacity != 255) return false;
     if (stepX != source.w || stepY != source.h || source.w <= 0 || source.h > kTallestTiledRow) return false;
-    // Opaque throughout: each of its rows lies within one run.
-    for (int row = source.y; row < source.y + source.h; ++row) {
-        const auto first = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row)]);
-        const auto end = static_cast<std::size_t>(runs->rowFirst[static_cast<std::size_t>(row) + 1]);
-        const auto holds = [&](std::size_t k) {
-            return runs->spans[k].begin <= source.x && runs->spans[k].end >= source.x + source.w;
-        };
-        bool whole = false;
-        for (std::size_t k = first; k < end && !whole; ++k) whole = holds(k);
-        if (!whole) return false;
-    }
+    if (!OpaqueThroughout(*runs, source)) return false;
     Canvas canvas;
     if (!OpenCanvas(canvas)) return false;
     const long long left = std::max(x, 0LL), right = std::min(x + static_cast<long long>(columns) * stepX, static_cast<long long>(canvas.width));
