@@ -53,6 +53,12 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => console.error(String(e)));
+  // The page's timers, counted: each wake-up of the game is one.
+  await page.evaluateOnNewDocument(() => {
+    const set = window.setTimeout;
+    window.stonestompTimers = 0;
+    window.setTimeout = function (...args) { window.stonestompTimers++; return set.apply(this, args); };
+  });
   await page.goto(url, { waitUntil: 'load', timeout: 30000 });
   const firstPicture = async () => {
     await page.waitForFunction(() => window.Module && Module.stonestompStats && Module.stonestompStats.firstPresent > 0,
@@ -77,12 +83,13 @@ try {
     await waitPasses(3);
   };
   // CPU per pass over `count` passes (threads under 0.05 ms left out), and the game's own work
-  // (median, ms) over them.
+  // (median and mean, ms) over them.
   const measure = async () => {
     await page.evaluate(() => { Module.stonestompStats.work = []; });
-    const before = cpuByType(), p0 = await passes();
+    const timers = () => page.evaluate(() => window.stonestompTimers);
+    const before = cpuByType(), p0 = await passes(), t0 = await timers();
     await waitPasses(count);
-    const after = cpuByType(), n = (await passes()) - p0;
+    const after = cpuByType(), n = (await passes()) - p0, timersPerPass = ((await timers()) - t0) / n;
     const work = (await page.evaluate(() => Module.stonestompStats.work.slice())).sort((a, b) => a - b);
     const perPass = {};
     let all = 0;
@@ -91,7 +98,10 @@ try {
       if (!type.includes(':')) all += after[type] - (before[type] || 0);
       if (type.includes(':') && perPass[type] < 0.05) delete perPass[type];
     }
-    return { all: +((all / n).toFixed(2)), ...perPass, workMedian: work[Math.floor(work.length / 2)] };
+    // The page's clock is coarse (0.1 ms steps in Chromium), so the mean tells small changes apart.
+    const workMean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
+    return { all: +((all / n).toFixed(2)), ...perPass, workMedian: work[Math.floor(work.length / 2)],
+             workMean: +workMean.toFixed(3), timersPerPass: +timersPerPass.toFixed(2) };
   };
   await page.click('#overlay');
   await waitPasses(10);
