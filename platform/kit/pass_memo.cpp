@@ -45,8 +45,8 @@ struct SmallReach {
     std::int16_t left, top, right, bottom;
 };
 SmallReach callReach[2][kMostCalls];
-int rowCount[2] = {0, 0};         // calls of each list with their reach remembered
-bool rowsWhole[2] = {false, false};  // every call of that pass has its reach remembered
+int reachCount[2] = {0, 0};        // calls of each list with their reach remembered
+bool reachWhole[2] = {false, false};  // every call of that pass has its reach remembered
 int passCalls = 0;                // this pass's calls so far
 
 // Presents, for telling the window which rows changed: a present can be held against the one
@@ -155,13 +155,13 @@ void Restore() {
     int pitch = 0;
     Uint32* pixels = Pixels(&pitch);
     if (pixels == nullptr) return;
-    if (!rowsWhole[previous]) {
+    if (!reachWhole[previous]) {
         CopyPicture(pixels, pitch, kept.get(), kBackBufferWidth);
         return;
     }
     RowSpan drawnOver[kBackBufferHeight];
     NoSpans(drawnOver);
-    MarkReach(drawnOver, previous, keptCount, rowCount[previous]);
+    MarkReach(drawnOver, previous, keptCount, reachCount[previous]);
     for (int y = 0; y < kBackBufferHeight; ++y) {
         const RowSpan span = drawnOver[y];
         if (span.end <= span.begin) continue;
@@ -205,12 +205,12 @@ void PassMemoStartPass() {
     if (mode == Mode::Skipping) lastDivergence = matched;
     if (keptCount > 0 && (currentOverflow || matched < keptCount)) Drop();
     const int ended = 1 - previous;
-    rowCount[ended] = std::min(passCalls, kMostCalls);
-    rowsWhole[ended] = memoOn && passCalls <= kMostCalls;
+    reachCount[ended] = std::min(passCalls, kMostCalls);
+    reachWhole[ended] = memoOn && passCalls <= kMostCalls;
     if (currentOverflow) {
         previousCount = -1;
         lastDivergence = -1;
-        rowsWhole[ended] = false;
+        reachWhole[ended] = false;
     } else {
         previous = 1 - previous;
         previousCount = currentCount;
@@ -286,11 +286,11 @@ const RowSpan* RowsChangedSincePresent() {
     // those, each changed only what its own calls reach.
     const int current = 1 - previous;
     if (!memoOn || !lastPresentWhole || startsSincePresent != 1 || drawnBeforeStart || previousCount < 0 ||
-        !rowsWhole[previous] || passCalls > kMostCalls) {
+        !reachWhole[previous] || passCalls > kMostCalls) {
         return nullptr;
     }
     NoSpans(changedRows);
-    MarkReach(changedRows, previous, matched, rowCount[previous]);
+    MarkReach(changedRows, previous, matched, reachCount[previous]);
     MarkReach(changedRows, current, matched, passCalls);
     return changedRows;
 }
@@ -321,8 +321,8 @@ void ForgetPassMemo() {
     matched = 0;
     lastDivergence = -1;
     mode = Mode::Drawing;
-    rowsWhole[0] = rowsWhole[1] = false;
-    passCalls = kMostCalls + 1;  // this pass's rows are not all known either
+    reachWhole[0] = reachWhole[1] = false;
+    passCalls = kMostCalls + 1;  // this pass's reach is not all known either
     lastPresentWhole = false;
 }
 
