@@ -1,6 +1,7 @@
 // The board's store: names, runs and the queue of runs to verify, behind one small interface so
 // another database can stand in for SQLite. Every operation is one transaction.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,6 +83,8 @@ public:
     // Records the verdict if the lease is still the caller's; false when it is not.
     virtual bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm,
                         const std::string& reason) = 0;
+    // Verdicts this process has recorded: a kept copy of the top list read at another count is stale.
+    std::atomic<std::uint64_t> verdictsRecorded{0};
 };
 
 // The database cannot be reached just now: the web side answers 503 with a retry hint.

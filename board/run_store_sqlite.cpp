@@ -255,6 +255,7 @@ public:
         }
         const bool mine = sqlite3_changes(db_) == 1;
         tx.Commit();
+        if (mine && verdict != Verdict::TryAgain) ++verdictsRecorded;
         return mine;
     }
 

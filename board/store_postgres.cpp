@@ -407,6 +407,7 @@ public:
                                 P(reason), P(NowText())});
         const bool mine = done.Rows() == 1;
         tx.Commit();
+        if (mine && verdict != Verdict::TryAgain) ++verdictsRecorded;
         return mine;
     }
 
