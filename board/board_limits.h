@@ -34,7 +34,7 @@ struct BoardLimits {
     int connectionsPerAddress = 64;
     int mostConnections = 20000;
     // Connections the kernel holds for the board before it accepts them.
-    int listenBacklog = 1024;
+    int listenBacklog = 4096;
     // Threads that run handlers, which may wait on the store, and requests read but not yet
     // answered: past that the board answers 503 at once.
     int handlerThreads = 16;
