@@ -32,7 +32,7 @@ struct BoardLimits {
     // Connections one address may hold open (a proxy in front needs more), and all connections at
     // once; never more than the open-file limit, which the board raises at start as far as it may.
     int connectionsPerAddress = 64;
-    int mostConnections = 20000;
+    int mostConnections = 16384;
     // Connections the kernel holds for the board before it accepts them.
     int listenBacklog = 4096;
     // Threads that run handlers, which may wait on the store, and requests read but not yet

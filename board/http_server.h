@@ -14,7 +14,7 @@ struct HttpServerLimits {
     int writeSeconds = 10;             // an answer, however slowly the client reads
     int keepAliveRequests = 100;
     int connectionsPerAddress = 64;
-    int mostConnections = 20000;       // and never more than the open-file limit allows
+    int mostConnections = 16384;       // and never more than the open-file limit allows
     int listenBacklog = 4096;
     int handlerThreads = 16;           // handlers may wait on the store
     int mostWaitingRequests = 2048;    // read but not yet answered; past it, 503 at once
