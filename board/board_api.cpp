@@ -1,4 +1,5 @@
-// The JSON API: submit a run, read one, read the top list, fetch a run's file.
+// The JSON API: submit a run, read one, read the top list and where one player stands, fetch a
+// run's file.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include "app/best_run.h"
@@ -10,9 +11,11 @@
 using nlohmann::json;
 
 namespace {
+std::string JsonText(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 void SendJson(httplib::Response& res, int status, const json& body) {
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    res.set_content(JsonText(body), "application/json");
 }
 
 void SendError(httplib::Response& res, int status, const std::string& error) {
@@ -39,6 +42,18 @@ json RunJson(const RunRecord& run) {
                 {"reason", run.reason}};
 }
 }  // namespace
+
+PlayerReply PlayerJson(Board& board, const std::string& name) {
+    if (const std::string why = CheckPlayerName(name); !why.empty()) return {400, JsonText(json{{"error", why}})};
+    const std::optional<PlayerStanding> player = board.store.Player(FoldPlayerName(name));
+    if (!player) return {404, JsonText(json{{"error", "no such player"}})};
+    const auto orNull = [](const auto& value) { return value ? json(*value) : json(nullptr); };
+    return {200, JsonText(json{{"name", player->name},
+                               {"best_cm", orNull(player->bestCm)},
+                               {"rank", orNull(player->rank)},
+                               {"runs", player->runs},
+                               {"best_id", orNull(player->bestId)}})};
+}
 
 std::string MetresText(std::uint32_t distanceCm) { return FormatMetres(distanceCm) + " m"; }
 
@@ -132,6 +147,11 @@ void AddApiRoutes(httplib::Server& server, Board& board) {
                                    {"id", entry.id},
                                    {"date", entry.date}});
         SendJson(res, 200, entries);
+    });
+    server.Get(R"(/api/players/(.+))", [&board](const httplib::Request& req, httplib::Response& res) {
+        const PlayerReply reply = PlayerJson(board, req.matches[1].str());
+        res.status = reply.status;
+        res.set_content(reply.body, "application/json");
     });
     server.Get(R"(/runs/(\d{1,18})\.txt)", [&board](const httplib::Request& req, httplib::Response& res) {
         const std::optional<std::string> body = board.store.RunBody(IdOf(req));

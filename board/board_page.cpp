@@ -1,7 +1,9 @@
-// The board's pages, rendered on the server: the table, a page per run, the upload form. Every
+// The board's pages, rendered on the server: the table, a page per run and per player, the upload
+// form. Every
 // text a player sent is escaped; the pages run no script.
 #include <httplib.h>
 #include "board/board_service.h"
+#include "board/player_names.h"
 
 namespace {
 std::string Escape(const std::string& text) {
@@ -25,16 +27,41 @@ const char* const kStyle =
     "table{border-collapse:collapse;width:100%}td,th{padding:.3em .6em;border-bottom:1px solid #ccc;text-align:left}"
     "td.n{text-align:right}.error{color:#a00}.key{font-family:monospace;background:#ffd;padding:.2em}";
 
-void SendPage(httplib::Response& res, int status, const std::string& title, const std::string& body,
-              const std::string& head = "") {
+// A name as one segment of a path: every byte but letters, digits and -._~ as %XX.
+std::string UrlEncode(const std::string& text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+std::string PageHtml(const std::string& title, const std::string& body, const std::string& head = "") {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width\">" +
+           head + "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n" + body +
+           "\n</body></html>\n";
+}
+
+void SendHtml(httplib::Response& res, int status, const std::string& html) {
     res.status = status;
     res.set_header("Content-Security-Policy", "default-src 'self'; style-src 'unsafe-inline'");
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                    "<meta name=\"viewport\" content=\"width=device-width\">" +
-                        head + "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n" +
-                        body + "\n</body></html>\n",
-                    "text/html; charset=utf-8");
+    res.set_content(html, "text/html; charset=utf-8");
+}
+
+void SendPage(httplib::Response& res, int status, const std::string& title, const std::string& body,
+              const std::string& head = "") {
+    SendHtml(res, status, PageHtml(title, body, head));
 }
 
 const char* const kUploadForm =
@@ -80,6 +107,27 @@ std::string RefreshWhilePending(const RunRecord& run, const std::string& url) {
 }
 }  // namespace
 
+PlayerReply PlayerPage(Board& board, const std::string& name) {
+    const auto error = [](int status, const std::string& text) {
+        return PlayerReply{status, PageHtml("No such player", "<p><a href=\"/\">Back to the board</a></p>\n"
+                                                              "<p class=\"error\" id=\"error\">" +
+                                                                  Escape(text) + "</p>")};
+    };
+    if (const std::string why = CheckPlayerName(name); !why.empty()) return error(400, why);
+    const std::optional<PlayerStanding> player = board.store.Player(FoldPlayerName(name));
+    if (!player) return error(404, "No one holds this name.");
+    std::string body = "<p><a href=\"/\">Back to the board</a></p>\n<h1 id=\"name\">" + Escape(player->name) +
+                       "</h1>\n<table>\n<tr><th>Best</th><td id=\"best\">";
+    if (player->bestCm)
+        body += "<a href=\"/runs/" + std::to_string(*player->bestId) + "\">" + MetresText(*player->bestCm) + "</a>";
+    else
+        body += "no verified run yet";
+    body += "</td></tr>\n<tr><th>Rank</th><td id=\"rank\">" + (player->rank ? std::to_string(*player->rank) : "-") +
+            "</td></tr>\n<tr><th>Runs sent</th><td id=\"runs\">" + std::to_string(player->runs) +
+            "</td></tr>\n</table>";
+    return {200, PageHtml(player->name, body)};
+}
+
 void AddPageRoutes(httplib::Server& server, Board& board) {
     server.Get("/", [&board](const httplib::Request&, httplib::Response& res) {
         std::string body = "<h1>StoneStomp board</h1>\n<p>Every distance here was reached again by the board "
@@ -90,9 +138,10 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         } else {
             body += "<table id=\"top\">\n<tr><th>Rank</th><th>Name</th><th>Distance</th><th>Date</th></tr>\n";
             for (const TopEntry& entry : top)
-                body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/runs/" +
-                        std::to_string(entry.id) + "\">" + Escape(entry.name) + "</a></td><td class=\"n\">" +
-                        MetresText(entry.distanceCm) + "</td><td>" + Escape(entry.date) + "</td></tr>\n";
+                body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/players/" +
+                        Escape(UrlEncode(entry.name)) + "\">" + Escape(entry.name) +
+                        "</a></td><td class=\"n\"><a href=\"/runs/" + std::to_string(entry.id) + "\">" +
+                        MetresText(entry.distanceCm) + "</a></td><td>" + Escape(entry.date) + "</td></tr>\n";
             body += "</table>\n";
         }
         if (!board.playDir.empty())
@@ -110,6 +159,10 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         if (!run) return SendPage(res, 404, "No such run", "<p class=\"error\">No such run.</p>");
         SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, "", !board.playDir.empty()),
                  RefreshWhilePending(*run, "/runs/" + std::to_string(id)));
+    });
+    server.Get(R"(/players/(.+))", [&board](const httplib::Request& req, httplib::Response& res) {
+        const PlayerReply reply = PlayerPage(board, req.matches[1].str());
+        SendHtml(res, reply.status, reply.body);
     });
     server.Post("/upload", [&board](const httplib::Request& req, httplib::Response& res) {
         const auto field = [&](const char* name) {
