@@ -1,4 +1,5 @@
-// The JSON API: submit a run, read one, read the top list, fetch a run's file.
+// The JSON API: submit a run, read one, read the top list and where one player stands, fetch a
+// run's file.
 #include <nlohmann/json.hpp>
 #include "app/best_run.h"
 #include "board/board_service.h"
@@ -9,10 +10,12 @@
 using nlohmann::json;
 
 namespace {
+std::string JsonText(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 void SendJson(HttpReply& res, int status, const json& body) {
     res.status = status;
     res.contentType = "application/json";
-    res.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    res.body = JsonText(body);
 }
 
 void SendError(HttpReply& res, int status, const std::string& error) { SendJsonError(res, status, error); }
@@ -37,6 +40,18 @@ json RunJson(const RunRecord& run) {
                 {"reason", run.reason}};
 }
 }  // namespace
+
+PlayerReply PlayerJson(Board& board, const std::string& name) {
+    if (const std::string why = CheckPlayerName(name); !why.empty()) return {400, JsonText(json{{"error", why}})};
+    const std::optional<PlayerStanding> player = board.store.Player(FoldPlayerName(name));
+    if (!player) return {404, JsonText(json{{"error", "no such player"}})};
+    const auto orNull = [](const auto& value) { return value ? json(*value) : json(nullptr); };
+    return {200, JsonText(json{{"name", player->name},
+                               {"best_cm", orNull(player->bestCm)},
+                               {"rank", orNull(player->rank)},
+                               {"runs", player->runs},
+                               {"best_id", orNull(player->bestId)}})};
+}
 
 std::string MetresText(std::uint32_t distanceCm) { return FormatMetres(distanceCm) + " m"; }
 
@@ -122,6 +137,12 @@ void AddApiRoutes(HttpRoutes& routes, Board& board) {
         }
         res.contentType = "application/json";
         res.body = *TopJson(board.top, board.store, limit, board.limits.mostTopEntries);
+    });
+    AddRoute(routes, "GET", R"(/api/players/(.+))", [&board](const HttpRequest& req, HttpReply& res) {
+        PlayerReply reply = PlayerJson(board, req.matches.at(0));
+        res.status = reply.status;
+        res.contentType = "application/json";
+        res.body = std::move(reply.body);
     });
     AddRoute(routes, "GET", R"(/runs/(\d{1,18})\.txt)", [&board](const HttpRequest& req, HttpReply& res) {
         const std::optional<std::string> body = board.store.RunBody(IdOf(req));

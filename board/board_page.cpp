@@ -1,6 +1,7 @@
-// The board's pages, rendered on the server: the table, a page per run, the upload form. Every
-// text a player sent is escaped; the pages run no script.
+// The board's pages, rendered on the server: the table, a page per run and per player, the upload
+// form. Every text a player sent is escaped; the pages run no script.
 #include "board/board_service.h"
+#include "board/player_names.h"
 
 namespace {
 std::string Escape(const std::string& text) {
@@ -24,16 +25,24 @@ const char* const kStyle =
     "table{border-collapse:collapse;width:100%}td,th{padding:.3em .6em;border-bottom:1px solid #ccc;text-align:left}"
     "td.n{text-align:right}.error{color:#a00}.key{font-family:monospace;background:#ffd;padding:.2em}";
 
-void SendPage(HttpReply& res, int status, const std::string& title, const std::string& body,
-              const std::string& head = "") {
+std::string PageHtml(const std::string& title, const std::string& body, const std::string& head = "") {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width\">" +
+           head + "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n" + body +
+           "\n</body></html>\n";
+}
+
+void SendHtml(HttpReply& res, int status, std::string html) {
     res.status = status;
     SetHeader(res, "Content-Security-Policy", "default-src 'self'; style-src 'unsafe-inline'");
     SetHeader(res, "X-Content-Type-Options", "nosniff");
     res.contentType = "text/html; charset=utf-8";
-    res.body = ("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                    "<meta name=\"viewport\" content=\"width=device-width\">" +
-                        head + "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n" +
-                        body + "\n</body></html>\n");
+    res.body = std::move(html);
+}
+
+void SendPage(HttpReply& res, int status, const std::string& title, const std::string& body,
+              const std::string& head = "") {
+    SendHtml(res, status, PageHtml(title, body, head));
 }
 
 const char* const kUploadForm =
@@ -79,6 +88,27 @@ std::string RefreshWhilePending(const RunRecord& run, const std::string& url) {
 }
 }  // namespace
 
+PlayerReply PlayerPage(Board& board, const std::string& name) {
+    const auto error = [](int status, const std::string& text) {
+        return PlayerReply{status, PageHtml("No such player", "<p><a href=\"/\">Back to the board</a></p>\n"
+                                                              "<p class=\"error\" id=\"error\">" +
+                                                                  Escape(text) + "</p>")};
+    };
+    if (const std::string why = CheckPlayerName(name); !why.empty()) return error(400, why);
+    const std::optional<PlayerStanding> player = board.store.Player(FoldPlayerName(name));
+    if (!player) return error(404, "No one holds this name.");
+    std::string body = "<p><a href=\"/\">Back to the board</a></p>\n<h1 id=\"name\">" + Escape(player->name) +
+                       "</h1>\n<table>\n<tr><th>Best</th><td id=\"best\">";
+    if (player->bestCm)
+        body += "<a href=\"/runs/" + std::to_string(*player->bestId) + "\">" + MetresText(*player->bestCm) + "</a>";
+    else
+        body += "no verified run yet";
+    body += "</td></tr>\n<tr><th>Rank</th><td id=\"rank\">" + (player->rank ? std::to_string(*player->rank) : "-") +
+            "</td></tr>\n<tr><th>Runs sent</th><td id=\"runs\">" + std::to_string(player->runs) +
+            "</td></tr>\n</table>";
+    return {200, PageHtml(player->name, body)};
+}
+
 void AddPageRoutes(HttpRoutes& routes, Board& board) {
     AddRoute(routes, "GET", "/", [&board](const HttpRequest&, HttpReply& res) {
         std::string body = "<h1>StoneStomp board</h1>\n<p>Every distance here was reached again by the board "
@@ -89,9 +119,10 @@ void AddPageRoutes(HttpRoutes& routes, Board& board) {
         } else {
             body += "<table id=\"top\">\n<tr><th>Rank</th><th>Name</th><th>Distance</th><th>Date</th></tr>\n";
             for (const TopEntry& entry : top)
-                body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/runs/" +
-                        std::to_string(entry.id) + "\">" + Escape(entry.name) + "</a></td><td class=\"n\">" +
-                        MetresText(entry.distanceCm) + "</td><td>" + Escape(entry.date) + "</td></tr>\n";
+                body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/players/" +
+                        Escape(PercentEncode(entry.name)) + "\">" + Escape(entry.name) +
+                        "</a></td><td class=\"n\"><a href=\"/runs/" + std::to_string(entry.id) + "\">" +
+                        MetresText(entry.distanceCm) + "</a></td><td>" + Escape(entry.date) + "</td></tr>\n";
             body += "</table>\n";
         }
         if (!board.playDir.empty())
@@ -109,6 +140,10 @@ void AddPageRoutes(HttpRoutes& routes, Board& board) {
         if (!run) return SendPage(res, 404, "No such run", "<p class=\"error\">No such run.</p>");
         SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, "", !board.playDir.empty()),
                  RefreshWhilePending(*run, "/runs/" + std::to_string(id)));
+    });
+    AddRoute(routes, "GET", R"(/players/(.+))", [&board](const HttpRequest& req, HttpReply& res) {
+        PlayerReply reply = PlayerPage(board, req.matches.at(0));
+        SendHtml(res, reply.status, std::move(reply.body));
     });
     AddRoute(routes, "POST", "/upload", [&board](const HttpRequest& req, HttpReply& res) {
         const auto fields = FormFields(req);

@@ -29,6 +29,15 @@ struct SubmitReply {
 SubmitReply SubmitRunFile(Board& board, const std::string& name, const std::string& authorization,
                           const std::string& body, const std::string& address);
 
+// What a request about one player comes to: the status and the whole body, the answer of
+// GET /api/players/NAME (JSON) or of the page /players/NAME (HTML). `name` is URL-decoded.
+struct PlayerReply {
+    int status = 500;
+    std::string body;
+};
+PlayerReply PlayerJson(Board& board, const std::string& name);
+PlayerReply PlayerPage(Board& board, const std::string& name);
+
 void AddApiRoutes(HttpRoutes& routes, Board& board);
 void AddPageRoutes(HttpRoutes& routes, Board& board);
 // "4216.85 m" from hundredths.

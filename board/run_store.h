@@ -52,6 +52,15 @@ struct TopEntry {
     std::string date;
 };
 
+// Where one player stands: their best verified run and its rank, and how many runs they sent.
+struct PlayerStanding {
+    std::string name;                        // as the player first typed it
+    std::optional<std::uint32_t> bestCm;     // all three empty while no run of theirs is verified
+    std::optional<long long> rank;
+    std::optional<long long> bestId;
+    long long runs = 0;                      // in every status
+};
+
 // Appends the next entry of the table, best first: equal distances share a rank.
 void AppendRanked(std::vector<TopEntry>& entries, TopEntry entry);
 
@@ -78,6 +87,8 @@ public:
     virtual std::optional<RunRecord> Run(long long id) = 0;
     virtual std::optional<std::string> RunBody(long long id) = 0;
     virtual std::vector<TopEntry> Top(int limit) = 0;
+    // The player holding a name (folded as FoldPlayerName does), ranked as Top ranks them.
+    virtual std::optional<PlayerStanding> Player(const std::string& nameKey) = 0;
     // The oldest pending run (or one whose lease ran out), leased to the caller.
     virtual std::optional<VerifyJob> Claim(int leaseSeconds) = 0;
     // Records the verdict if the lease is still the caller's; false when it is not.
