@@ -56,9 +56,17 @@ def wrk(url, connections=64, seconds=SECONDS):
     return rate, p99, int(errors.group(1)) if errors else 0
 
 
-def redis_side_by_side(store_file, board_url):
-    """Loads the players' bests into Redis and measures both, Redis first."""
+def players_bests(store_file):
+    """(name, distance) of every player's best, read before a board holds the file."""
     import sqlite3
+    db = sqlite3.connect(store_file)
+    rows = db.execute("SELECT n.display, b.distance_cm FROM player_bests b JOIN names n ON n.id = b.name_id").fetchall()
+    db.close()
+    return rows
+
+
+def redis_side_by_side(rows, board_url):
+    """Loads the players' bests into Redis and measures both, Redis first."""
     port = free_port()
     folder = tempfile.mkdtemp(prefix="stonestomp-redis-")
     redis = subprocess.Popen(["redis-server", "--port", str(port), "--bind", "127.0.0.1", "--save", "",
@@ -68,9 +76,6 @@ def redis_side_by_side(store_file, board_url):
             if subprocess.run(["redis-cli", "-p", str(port), "ping"], capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
-        db = sqlite3.connect(store_file)
-        rows = db.execute("SELECT n.display, b.distance_cm FROM player_bests b JOIN names n ON n.id = b.name_id").fetchall()
-        db.close()
         commands = []
         for name, distance in rows:
             parts = [b"ZADD", b"top", str(distance).encode(), name.encode()]
@@ -153,7 +158,8 @@ def crowd(board_url):
 def writes_and_reads(setup, board):
     run = setup.best_run(setup.script("full_game.txt")).decode()
     lines = run.split("\n")
-    first = next(i for i, line in enumerate(lines) if line and not line.startswith("#"))
+    first = next(i for i, line in enumerate(lines)
+                 if len(line.split()) == 4 and all(p.lstrip("-").isdigit() for p in line.split()))
     port = int(board.url.rsplit(":", 1)[1])
     accepted, answers, lock = [], {}, threading.Lock()
 
@@ -168,7 +174,7 @@ def writes_and_reads(setup, board):
             edited[first] = " ".join(parts)
             tick = time.monotonic()
             try:
-                conn.request("POST", "/api/runs?name=Writer%d" % sender, "\n".join(edited).encode())
+                conn.request("POST", "/api/runs?name=Writer%d_%d" % (sender, i), "\n".join(edited).encode())
                 response = conn.getresponse()
                 body = response.read()
             except OSError:
@@ -208,9 +214,10 @@ def main():
         store = os.path.join(setup.dir, "board.sqlite")
         subprocess.run([sys.executable, os.path.join(HERE, "board_seed.py"), setup.build, store, str(runs),
                         str(players)], check=True, timeout=1200)
+        rows = players_bests(store)
         board = setup.start_board("board.sqlite", ["--workers", "0", "--submit-rate", "1000000",
                                                    "--connections-per-address", "256"])
-        redis_side_by_side(store, board.url)
+        redis_side_by_side(rows, board.url)
         crowd(board.url)
         time.sleep(11)  # the crowd's connections end at their deadline
         writes_and_reads(setup, board)
