@@ -1,6 +1,5 @@
 // The board's pages, rendered on the server: the table, a page per run and per player, the upload
-// form. Every
-// text a player sent is escaped; the pages run no script.
+// form. Every text a player sent is escaped; the pages run no script.
 #include <httplib.h>
 #include "board/board_service.h"
 #include "board/player_names.h"
