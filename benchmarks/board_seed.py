@@ -6,9 +6,8 @@ STORE is a SQLite file or a postgresql:// address. The board in BUILD makes the 
 (its own migrations), then RUNS verified runs among PLAYERS players go in as the board itself
 writes them: names with key hashes, runs with a placeholder body and inputs of their own, each
 player's best in player_bests and the 10 m counts in best_spans (in SQLite by the store's own
-triggers, in PostgreSQL written whole). Player k is
-named Player0000k; run i is player ((i - 1) mod PLAYERS) + 1's, at a distance drawn around 2 km.
-Prints the seconds it took."""
+triggers, in PostgreSQL written whole). Player k is named Player0000k; run i is player
+((i - 1) mod PLAYERS) + 1's, at a distance drawn around 2 km. Prints the seconds it took."""
 import os
 import random
 import re
