@@ -228,6 +228,7 @@ public:
 
     std::vector<TopEntry> Top(int limit) override {
         std::lock_guard lock(mutex_);
+        // Each player's best once, read in rank order; the earlier of two equal runs first.
         Statement read(db_,
                        "SELECT b.run_id, n.display, b.distance_cm, b.passes, b.submitted FROM player_bests b"
                        " JOIN names n ON n.id = b.name_id ORDER BY b.distance_cm DESC, b.run_id ASC LIMIT ?");

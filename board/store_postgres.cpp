@@ -387,6 +387,7 @@ public:
 
     std::vector<TopEntry> Top(int limit) override {
         Transaction tx(pool_);
+        // Each player's best once, read in rank order; the earlier of two equal runs first.
         const Result read = tx(
             "SELECT b.run_id, n.display, b.distance_cm, b.passes, b.submitted FROM player_bests b"
             " JOIN names n ON n.id = b.name_id ORDER BY b.distance_cm DESC, b.run_id ASC LIMIT $1",

@@ -1,9 +1,11 @@
 """A store left by a board at schema version 1 (tests/board/upgrade/, made by upgrade_fixtures.py)
 opened by this board: the same answers, the waiting runs verified as that board verified them, and
-where each player stands.
+where each player stands. Then a player's two equal runs verified in the other order: the earlier
+stays the best.
 Usage: upgrade_test.py BUILD SOURCE [postgresql]  (the last: on a throw-away PostgreSQL, not SQLite)"""
 import json
 import os
+import signal
 import shutil
 import subprocess
 import sys
@@ -53,6 +55,32 @@ def check_players(board, top):
     assert board.request("GET", "/players/Nobody")[0] == 404
 
 
+def check_verdicts_out_of_order(setup):
+    """Two equal runs of one player: the first waits in a slow replay while the second is verified."""
+    first, second = setup.variant(8), setup.variant(9)
+    held = os.path.join(setup.dir, "held.txt")
+    with open(held, "wb") as f:
+        f.write(first)
+    slow = os.path.join(setup.dir, "slow-replay.sh")
+    with open(slow, "w") as f:
+        f.write('#!/bin/sh\n[ "$1" = --verify ] && cmp -s "$2" "%s" && sleep 2\nexec "%s" "$@"\n'
+                % (held, setup.replay_exe))
+    os.chmod(slow, 0o755)
+    setup.replay_exe = slow
+    board = setup.start_board("ties.sqlite", ["--workers", "2", "--submit-rate", "1000"])
+    status, one = board.submit("Twice", first)
+    assert status == 202, one
+    status, two = board.submit("Twice", second, one["key"])
+    assert status == 202, two
+    assert board.verdict(two["id"])["status"] == "verified"
+    assert board.request("GET", "/api/runs/%d" % one["id"])[1]["status"] == "pending", "the slow replay was not slow"
+    assert board.verdict(one["id"])["status"] == "verified"
+    status, top = board.request("GET", "/api/top?limit=500")
+    assert [e["id"] for e in top if e["name"] == "Twice"] == [one["id"]], top
+    assert player(board, "twice")[1]["best_id"] == one["id"]
+    board.stop(signal.SIGTERM)
+
+
 def main(build, source, store="sqlite"):
     setup = Setup(build, source)
     try:
@@ -87,6 +115,8 @@ def main(build, source, store="sqlite"):
         assert top[:-1] == expected["after"]["top"] and top[-1]["distance_cm"] == last["distance_cm"], top
         assert top[-1]["rank"] == last["rank"] and top[-1]["name"] == "Zoë <i>", top
         check_players(board, top)
+        board.stop()
+        check_verdicts_out_of_order(setup)
         print("ok: %d runs upgraded on %s" % (len(ids), store))
     finally:
         setup.close()
