@@ -1,5 +1,5 @@
-// The JSON API: submit a run, read one, read the top list, fetch a run's file.
-#include <httplib.h>
+// The JSON API: submit a run, read one, read the top list and where one player stands, fetch a
+// run's file.
 #include <nlohmann/json.hpp>
 #include "app/best_run.h"
 #include "board/board_service.h"
@@ -10,18 +10,19 @@
 using nlohmann::json;
 
 namespace {
-void SendJson(httplib::Response& res, int status, const json& body) {
+std::string JsonText(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+void SendJson(HttpReply& res, int status, const json& body) {
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    res.contentType = "application/json";
+    res.body = JsonText(body);
 }
 
-void SendError(httplib::Response& res, int status, const std::string& error) {
-    SendJson(res, status, json{{"error", error}});
-}
+void SendError(HttpReply& res, int status, const std::string& error) { SendJsonError(res, status, error); }
 
-long long IdOf(const httplib::Request& req) {
+long long IdOf(const HttpRequest& req) {
     try {
-        return std::stoll(req.matches[1].str());
+        return req.matches.empty() ? 0 : std::stoll(req.matches[0]);
     } catch (const std::exception&) {
         return 0;
     }
@@ -39,6 +40,18 @@ json RunJson(const RunRecord& run) {
                 {"reason", run.reason}};
 }
 }  // namespace
+
+PlayerReply PlayerJson(Board& board, const std::string& name) {
+    if (const std::string why = CheckPlayerName(name); !why.empty()) return {400, JsonText(json{{"error", why}})};
+    const std::optional<PlayerStanding> player = board.store.Player(FoldPlayerName(name));
+    if (!player) return {404, JsonText(json{{"error", "no such player"}})};
+    const auto orNull = [](const auto& value) { return value ? json(*value) : json(nullptr); };
+    return {200, JsonText(json{{"name", player->name},
+                               {"best_cm", orNull(player->bestCm)},
+                               {"rank", orNull(player->rank)},
+                               {"runs", player->runs},
+                               {"best_id", orNull(player->bestId)}})};
+}
 
 std::string MetresText(std::uint32_t distanceCm) { return FormatMetres(distanceCm) + " m"; }
 
@@ -97,46 +110,45 @@ SubmitReply SubmitRunFile(Board& board, const std::string& name, const std::stri
     return reply;
 }
 
-void AddApiRoutes(httplib::Server& server, Board& board) {
-    server.Post("/api/runs", [&board](const httplib::Request& req, httplib::Response& res) {
-        const SubmitReply reply = SubmitRunFile(board, req.get_param_value("name"),
-                                                req.get_header_value("Authorization"), req.body, req.remote_addr);
-        if (reply.status == 429) res.set_header("Retry-After", "10");
+void AddApiRoutes(HttpRoutes& routes, Board& board) {
+    AddRoute(routes, "POST", "/api/runs", [&board](const HttpRequest& req, HttpReply& res) {
+        const SubmitReply reply = SubmitRunFile(board, QueryParam(req, "name").value_or(""),
+                                                HeaderOf(req, "authorization"), req.body, req.address);
+        if (reply.status == 429) SetHeader(res, "Retry-After", "10");
         if (reply.status == 409) return SendJson(res, 409, json{{"id", reply.id}, {"error", reply.error}});
         if (reply.status != 202) return SendError(res, reply.status, reply.error);
         json body{{"id", reply.id}, {"status", "pending"}};
         if (!reply.key.empty()) body["key"] = reply.key;
         SendJson(res, 202, body);
     });
-    server.Get(R"(/api/runs/(\d{1,18}))", [&board](const httplib::Request& req, httplib::Response& res) {
+    AddRoute(routes, "GET", R"(/api/runs/(\d{1,18}))", [&board](const HttpRequest& req, HttpReply& res) {
         const std::optional<RunRecord> run = board.store.Run(IdOf(req));
         if (!run) return SendError(res, 404, "no such run");
         SendJson(res, 200, RunJson(*run));
     });
-    server.Get("/api/top", [&board](const httplib::Request& req, httplib::Response& res) {
+    AddRoute(routes, "GET", "/api/top", [&board](const HttpRequest& req, HttpReply& res) {
         int limit = 100;
-        if (req.has_param("limit")) {
-            const std::string text = req.get_param_value("limit");
-            if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(text) < 1)
+        if (const std::optional<std::string> text = QueryParam(req, "limit")) {
+            if (text->empty() || text->size() > 6 || text->find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(*text) < 1)
                 return SendError(res, 400, "limit takes a number from 1 to " +
                                                std::to_string(board.limits.mostTopEntries));
-            limit = std::min(std::stoi(text), board.limits.mostTopEntries);
+            limit = std::min(std::stoi(*text), board.limits.mostTopEntries);
         }
-        json entries = json::array();
-        for (const TopEntry& entry : board.store.Top(limit))
-            entries.push_back(json{{"rank", entry.rank},
-                                   {"name", entry.name},
-                                   {"distance_cm", entry.distanceCm},
-                                   {"passes", entry.passes},
-                                   {"id", entry.id},
-                                   {"date", entry.date}});
-        SendJson(res, 200, entries);
+        res.contentType = "application/json";
+        res.body = *TopJson(board.top, board.store, limit, board.limits.mostTopEntries);
     });
-    server.Get(R"(/runs/(\d{1,18})\.txt)", [&board](const httplib::Request& req, httplib::Response& res) {
+    AddRoute(routes, "GET", R"(/api/players/(.+))", [&board](const HttpRequest& req, HttpReply& res) {
+        PlayerReply reply = PlayerJson(board, req.matches.at(0));
+        res.status = reply.status;
+        res.contentType = "application/json";
+        res.body = std::move(reply.body);
+    });
+    AddRoute(routes, "GET", R"(/runs/(\d{1,18})\.txt)", [&board](const HttpRequest& req, HttpReply& res) {
         const std::optional<std::string> body = board.store.RunBody(IdOf(req));
         if (!body) return SendError(res, 404, "no such run");
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content(*body, "text/plain; charset=utf-8");
+        SetHeader(res, "X-Content-Type-Options", "nosniff");
+        res.contentType = "text/plain; charset=utf-8";
+        res.body = *body;
     });
 }

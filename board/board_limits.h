@@ -20,19 +20,25 @@ struct BoardLimits {
     int submissionsPerMinute = 6;
     // Runs waiting for a verdict: past this the board answers 503 rather than queueing more.
     long long mostPendingRuns = 5000;
-    // A client that sends nothing for this long is dropped (slow senders), and an idle
-    // keep-alive connection as well.
-    int readTimeoutSeconds = 5;
-    int writeTimeoutSeconds = 5;
-    int keepAliveSeconds = 5;
+    // A request's line and headers must all arrive within this, however they are spread over
+    // reads; so must the next request on a kept connection.
+    int headerSeconds = 10;
+    // The largest body allowed must arrive within this (about 21 KB a second); a smaller one
+    // within its share, plus two seconds.
+    int bodySeconds = 30;
+    // An answer must be taken by the client within this.
+    int writeSeconds = 10;
     int keepAliveRequests = 100;
-    // Connections served at once, and accepted connections waiting for a thread; past both the
-    // board stops accepting and the rest wait in the kernel's backlog. Together they stay well
-    // under the usual limit of 1,024 open files.
-    int connectionThreads = 64;
-    int connectionQueue = 512;
+    // Connections one address may hold open (a proxy in front needs more), and all connections at
+    // once; never more than the open-file limit, which the board raises at start as far as it may.
+    int connectionsPerAddress = 64;
+    int mostConnections = 16384;
     // Connections the kernel holds for the board before it accepts them.
-    int listenBacklog = 1024;
+    int listenBacklog = 4096;
+    // Threads that run handlers, which may wait on the store, and requests read but not yet
+    // answered: past that the board answers 503 at once.
+    int handlerThreads = 16;
+    int mostWaitingRequests = 2048;
     // A lease on a run being verified: a worker that dies lets its run go back to the queue when
     // the lease ends. Longer than any verification can take.
     int leaseSeconds = 90;

@@ -1,66 +1,20 @@
 // stonestomp-board: the proven leaderboard. Keeps submitted best runs, replays each with the
 // game's own rules in a child process, and ranks only the distances it computed.
-#include <httplib.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 #include "board/board_options.h"
 #include "board/board_service.h"
+#include "board/http_server.h"
+#include "board/play_files.h"
 #include "board/store_postgres.h"
 #include "board/verify_workers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Connections served by a fixed set of threads with a bounded queue; when the queue is full the
-// accepting thread waits, and further connections wait in the kernel's backlog.
-class ConnectionPool final : public httplib::TaskQueue {
-public:
-    ConnectionPool(int threads, int queue) : most_(static_cast<std::size_t>(queue)) {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
-    }
-    void enqueue(std::function<void()> fn) override {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return tasks_.size() < most_ || stopping_; });
-        tasks_.push_back(std::move(fn));
-        ready_.notify_one();
-    }
-    void shutdown() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        ready_.notify_all();
-        room_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-private:
-    void Serve() {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [&] { return !tasks_.empty() || stopping_; });
-                if (tasks_.empty()) return;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-                room_.notify_one();
-            }
-            task();
-        }
-    }
-    std::size_t most_;
-    std::mutex mutex_;
-    std::condition_variable ready_, room_;
-    std::deque<std::function<void()>> tasks_;
-    std::vector<std::thread> threads_;
-    bool stopping_ = false;
-};
-
 std::string FindReplayTool(const std::string& given) {
     if (!given.empty()) return given;
     std::error_code error;
@@ -119,52 +73,57 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     const BoardLimits& limits = options.limits;
-    Board board{*store, limits, setup.version, options.playDir, nullptr, RateLimit(limits.submissionsPerMinute)};
-    httplib::Server server;
-    server.new_task_queue = [&limits] { return new ConnectionPool(limits.connectionThreads, limits.connectionQueue); };
-    server.set_payload_max_length(limits.mostBodyBytes);
-    server.set_read_timeout(limits.readTimeoutSeconds, 0);
-    server.set_write_timeout(limits.writeTimeoutSeconds, 0);
-    server.set_keep_alive_timeout(limits.keepAliveSeconds);
-    server.set_keep_alive_max_count(static_cast<std::size_t>(limits.keepAliveRequests));
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+    Board board{*store, limits, setup.version, options.playDir, nullptr, RateLimit(limits.submissionsPerMinute), {}};
+    HttpRoutes routes;
+    routes.onFailure = [](std::exception_ptr failure, HttpReply& reply) {
         try {
             std::rethrow_exception(failure);
         } catch (const StoreUnavailable&) {
             // The database is away for now; the client is told when to try again.
-            res.status = 503;
-            res.set_header("Retry-After", "5");
-            res.set_content("{\"error\":\"the board's database is unavailable: try again shortly\"}",
-                            "application/json");
+            SendJsonError(reply, 503, "the board's database is unavailable: try again shortly");
+            SetHeader(reply, "Retry-After", "5");
         } catch (...) {
-            res.status = 500;
-            res.set_content("{\"error\":\"the board failed to answer\"}", "application/json");
+            SendJsonError(reply, 500, "the board failed to answer");
         }
-    });
-    // The library listens with a backlog of 5, too few for a burst of clients: keep the socket
-    // and listen again with a longer one once it is bound.
-    int listening = -1;
-    server.set_socket_options([&listening](int socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening = socket;
-    });
-    AddApiRoutes(server, board);
-    AddPageRoutes(server, board);
-    // The game's page asks for its own headers to learn that a board serves it.
-    if (!options.playDir.empty() &&
-        !server.set_mount_point("/play", options.playDir, {{"X-StoneStomp-Board", STONESTOMP_VERSION}})) {
-        std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
-        return 2;
+    };
+    AddApiRoutes(routes, board);
+    AddPageRoutes(routes, board);
+    if (!options.playDir.empty()) {
+        if (!fs::is_directory(options.playDir, error)) {
+            std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
+            return 2;
+        }
+        const std::string playDir = fs::absolute(options.playDir, error).string();
+        AddRoute(routes, "GET", "/play", [](const HttpRequest&, HttpReply& reply) {
+            reply.status = 301;
+            SetHeader(reply, "Location", "/play/");
+        });
+        AddRoute(routes, "GET", "/play/(.*)", [playDir](const HttpRequest& request, HttpReply& reply) {
+            // The game's page asks for its own headers to learn that a board serves it.
+            ServePlayFile(playDir, request.matches.at(0), request, STONESTOMP_VERSION, reply);
+        });
     }
-    const int port = !options.serve        ? 0
-                     : options.port == 0 ? server.bind_to_any_port(options.host)
-                                         : (server.bind_to_port(options.host, options.port) ? options.port : -1);
-    if (port < 0) {
-        std::fprintf(stderr, "stonestomp-board: cannot listen on %s:%d\n", options.host.c_str(), options.port);
-        return 1;
+    HttpServerLimits http;
+    http.headerSeconds = limits.headerSeconds;
+    http.bodySeconds = limits.bodySeconds;
+    http.mostBodyBytes = limits.mostBodyBytes;
+    http.writeSeconds = limits.writeSeconds;
+    http.keepAliveRequests = limits.keepAliveRequests;
+    http.connectionsPerAddress = limits.connectionsPerAddress;
+    http.mostConnections = limits.mostConnections;
+    http.listenBacklog = limits.listenBacklog;
+    http.handlerThreads = limits.handlerThreads;
+    http.mostWaitingRequests = limits.mostWaitingRequests;
+    http.networkThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    HttpServerPtr server{nullptr, [](HttpServer*) {}};
+    if (options.serve) {
+        server = ListenHttp(options.host, options.port, http, std::move(routes), why);
+        if (!server) {
+            std::fprintf(stderr, "stonestomp-board: %s\n", why.c_str());
+            return 1;
+        }
     }
-    if (listening >= 0) listen(listening, limits.listenBacklog);
+    const int port = server ? HttpPort(*server) : 0;
     VerifyWorkers workers(*store, setup, limits, options.workers);
     board.workers = &workers;
     // Runs queued by other board processes wake this one's workers too.
@@ -186,13 +145,9 @@ int main(int argc, char** argv) {
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.stop();
+        StopHttp(*server);
     });
-    const bool served = server.listen_after_bind();
-    if (stopper.joinable()) {
-        // The server stopped by itself: wake the waiting thread so it ends.
-        kill(getpid(), SIGTERM);
-        stopper.join();
-    }
-    return served ? 0 : 1;
+    ServeHttp(*server);
+    stopper.join();
+    return 0;
 }

@@ -25,7 +25,7 @@ bool ParseListen(const std::string& text, BoardOptions& options) {
 const char* BoardUsage() {
     return "usage: stonestomp-board [--serve] [--verify] [--db sqlite:FILE|postgresql://...] [--listen HOST:PORT]\n"
            "                        [--workers N] [--game DIR] [--replay-tool FILE] [--play DIR]\n"
-           "                        [--submit-rate N] [--lease SECONDS]\n"
+           "                        [--submit-rate N] [--lease SECONDS] [--connections-per-address N]\n"
            "  --serve              answer HTTP only; --verify: verify only; neither or both: both\n"
            "  --db sqlite:FILE     where runs and names are kept (default sqlite:board.sqlite)\n"
            "  --db postgresql://USER@HOST:PORT/DB  a database any number of boards share\n"
@@ -35,7 +35,9 @@ const char* BoardUsage() {
            "  --replay-tool FILE   the stonestomp-replay that verifies (default: beside this program)\n"
            "  --play DIR           the browser build of the game, served at /play/\n"
            "  --submit-rate N      submissions per address per minute (default 6)\n"
-           "  --lease SECONDS      how long a worker holds a run before another may take it (default 90)\n";
+           "  --lease SECONDS      how long a worker holds a run before another may take it (default 90)\n"
+           "  --connections-per-address N  connections one address may hold open (default 64; raise it\n"
+           "                       behind a proxy, whose address every client shares)\n";
 }
 
 ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
@@ -77,6 +79,9 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
         } else if (option == "--submit-rate") {
             if (!ParseInt(value, 1, 1000000, o.limits.submissionsPerMinute))
                 return fail("--submit-rate takes a number from 1 to 1000000");
+        } else if (option == "--connections-per-address") {
+            if (!ParseInt(value, 1, 1000000, o.limits.connectionsPerAddress))
+                return fail("--connections-per-address takes a number from 1 to 1000000");
         } else if (option == "--lease") {
             if (!ParseInt(value, 1, 86400, o.leaseSeconds)) return fail("--lease takes seconds from 1 to 86400");
         } else {

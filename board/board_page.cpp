@@ -1,7 +1,7 @@
-// The board's pages, rendered on the server: the table, a page per run, the upload form. Every
-// text a player sent is escaped; the pages run no script.
-#include <httplib.h>
+// The board's pages, rendered on the server: the table, a page per run and per player, the upload
+// form. Every text a player sent is escaped; the pages run no script.
 #include "board/board_service.h"
+#include "board/player_names.h"
 
 namespace {
 std::string Escape(const std::string& text) {
@@ -25,16 +25,24 @@ const char* const kStyle =
     "table{border-collapse:collapse;width:100%}td,th{padding:.3em .6em;border-bottom:1px solid #ccc;text-align:left}"
     "td.n{text-align:right}.error{color:#a00}.key{font-family:monospace;background:#ffd;padding:.2em}";
 
-void SendPage(httplib::Response& res, int status, const std::string& title, const std::string& body,
-              const std::string& head = "") {
+std::string PageHtml(const std::string& title, const std::string& body, const std::string& head = "") {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width\">" +
+           head + "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n" + body +
+           "\n</body></html>\n";
+}
+
+void SendHtml(HttpReply& res, int status, std::string html) {
     res.status = status;
-    res.set_header("Content-Security-Policy", "default-src 'self'; style-src 'unsafe-inline'");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                    "<meta name=\"viewport\" content=\"width=device-width\">" +
-                        head + "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n" +
-                        body + "\n</body></html>\n",
-                    "text/html; charset=utf-8");
+    SetHeader(res, "Content-Security-Policy", "default-src 'self'; style-src 'unsafe-inline'");
+    SetHeader(res, "X-Content-Type-Options", "nosniff");
+    res.contentType = "text/html; charset=utf-8";
+    res.body = std::move(html);
+}
+
+void SendPage(HttpReply& res, int status, const std::string& title, const std::string& body,
+              const std::string& head = "") {
+    SendHtml(res, status, PageHtml(title, body, head));
 }
 
 const char* const kUploadForm =
@@ -80,19 +88,41 @@ std::string RefreshWhilePending(const RunRecord& run, const std::string& url) {
 }
 }  // namespace
 
-void AddPageRoutes(httplib::Server& server, Board& board) {
-    server.Get("/", [&board](const httplib::Request&, httplib::Response& res) {
+PlayerReply PlayerPage(Board& board, const std::string& name) {
+    const auto error = [](int status, const std::string& text) {
+        return PlayerReply{status, PageHtml("No such player", "<p><a href=\"/\">Back to the board</a></p>\n"
+                                                              "<p class=\"error\" id=\"error\">" +
+                                                                  Escape(text) + "</p>")};
+    };
+    if (const std::string why = CheckPlayerName(name); !why.empty()) return error(400, why);
+    const std::optional<PlayerStanding> player = board.store.Player(FoldPlayerName(name));
+    if (!player) return error(404, "No one holds this name.");
+    std::string body = "<p><a href=\"/\">Back to the board</a></p>\n<h1 id=\"name\">" + Escape(player->name) +
+                       "</h1>\n<table>\n<tr><th>Best</th><td id=\"best\">";
+    if (player->bestCm)
+        body += "<a href=\"/runs/" + std::to_string(*player->bestId) + "\">" + MetresText(*player->bestCm) + "</a>";
+    else
+        body += "no verified run yet";
+    body += "</td></tr>\n<tr><th>Rank</th><td id=\"rank\">" + (player->rank ? std::to_string(*player->rank) : "-") +
+            "</td></tr>\n<tr><th>Runs sent</th><td id=\"runs\">" + std::to_string(player->runs) +
+            "</td></tr>\n</table>";
+    return {200, PageHtml(player->name, body)};
+}
+
+void AddPageRoutes(HttpRoutes& routes, Board& board) {
+    AddRoute(routes, "GET", "/", [&board](const HttpRequest&, HttpReply& res) {
         std::string body = "<h1>StoneStomp board</h1>\n<p>Every distance here was reached again by the board "
                            "replaying the run with the game's own rules.</p>\n";
-        const std::vector<TopEntry> top = board.store.Top(100);
+        const std::vector<TopEntry> top = TopEntries(board.top, board.store, 100, board.limits.mostTopEntries);
         if (top.empty()) {
             body += "<p id=\"empty\">No verified runs yet.</p>\n";
         } else {
             body += "<table id=\"top\">\n<tr><th>Rank</th><th>Name</th><th>Distance</th><th>Date</th></tr>\n";
             for (const TopEntry& entry : top)
-                body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/runs/" +
-                        std::to_string(entry.id) + "\">" + Escape(entry.name) + "</a></td><td class=\"n\">" +
-                        MetresText(entry.distanceCm) + "</td><td>" + Escape(entry.date) + "</td></tr>\n";
+                body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/players/" +
+                        Escape(PercentEncode(entry.name)) + "\">" + Escape(entry.name) +
+                        "</a></td><td class=\"n\"><a href=\"/runs/" + std::to_string(entry.id) + "\">" +
+                        MetresText(entry.distanceCm) + "</a></td><td>" + Escape(entry.date) + "</td></tr>\n";
             body += "</table>\n";
         }
         if (!board.playDir.empty())
@@ -100,10 +130,10 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
                     "the game's page.</p>\n";
         SendPage(res, 200, "StoneStomp board", body + kUploadForm);
     });
-    server.Get(R"(/runs/(\d{1,18}))", [&board](const httplib::Request& req, httplib::Response& res) {
+    AddRoute(routes, "GET", R"(/runs/(\d{1,18}))", [&board](const HttpRequest& req, HttpReply& res) {
         long long id = 0;
         try {
-            id = std::stoll(req.matches[1].str());
+            id = std::stoll(req.matches.at(0));
         } catch (const std::exception&) {
         }
         const std::optional<RunRecord> run = board.store.Run(id);
@@ -111,13 +141,16 @@ void AddPageRoutes(httplib::Server& server, Board& board) {
         SendPage(res, 200, "Run " + std::to_string(id), RunPage(*run, "", !board.playDir.empty()),
                  RefreshWhilePending(*run, "/runs/" + std::to_string(id)));
     });
-    server.Post("/upload", [&board](const httplib::Request& req, httplib::Response& res) {
-        const auto field = [&](const char* name) {
-            return req.has_file(name) ? req.get_file_value(name).content : std::string();
-        };
+    AddRoute(routes, "GET", R"(/players/(.+))", [&board](const HttpRequest& req, HttpReply& res) {
+        PlayerReply reply = PlayerPage(board, req.matches.at(0));
+        SendHtml(res, reply.status, std::move(reply.body));
+    });
+    AddRoute(routes, "POST", "/upload", [&board](const HttpRequest& req, HttpReply& res) {
+        const auto fields = FormFields(req);
+        const auto field = [&](const char* name) { return FormField(fields, name); };
         const std::string key = field("key");
         const SubmitReply reply = SubmitRunFile(board, field("name"), key.empty() ? "" : "Bearer " + key,
-                                                field("run"), req.remote_addr);
+                                                field("run"), req.address);
         if (reply.status != 202) {
             std::string body = "<p><a href=\"/\">Back to the board</a></p>\n<h1>Not submitted</h1>\n"
                                "<p class=\"error\" id=\"error\">" +

@@ -3,11 +3,10 @@
 #include <string>
 #include "board/board_limits.h"
 #include "board/rate_limit.h"
+#include "board/http_routes.h"
 #include "board/run_store.h"
+#include "board/top_list.h"
 
-namespace httplib {
-class Server;
-}
 class VerifyWorkers;
 
 struct Board {
@@ -17,6 +16,7 @@ struct Board {
     std::string playDir;        // the browser build for /play/, empty when none
     VerifyWorkers* workers = nullptr;
     RateLimit rate;
+    TopListCopy top;
 };
 
 // What a submission came to, for the API and for the upload form alike.
@@ -29,7 +29,16 @@ struct SubmitReply {
 SubmitReply SubmitRunFile(Board& board, const std::string& name, const std::string& authorization,
                           const std::string& body, const std::string& address);
 
-void AddApiRoutes(httplib::Server& server, Board& board);
-void AddPageRoutes(httplib::Server& server, Board& board);
+// What a request about one player comes to: the status and the whole body, the answer of
+// GET /api/players/NAME (JSON) or of the page /players/NAME (HTML). `name` is URL-decoded.
+struct PlayerReply {
+    int status = 500;
+    std::string body;
+};
+PlayerReply PlayerJson(Board& board, const std::string& name);
+PlayerReply PlayerPage(Board& board, const std::string& name);
+
+void AddApiRoutes(HttpRoutes& routes, Board& board);
+void AddPageRoutes(HttpRoutes& routes, Board& board);
 // "4216.85 m" from hundredths.
 std::string MetresText(std::uint32_t distanceCm);

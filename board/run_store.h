@@ -1,6 +1,7 @@
 // The board's store: names, runs and the queue of runs to verify, behind one small interface so
 // another database can stand in for SQLite. Every operation is one transaction.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,15 @@ struct TopEntry {
     std::string date;
 };
 
+// Where one player stands: their best verified run and its rank, and how many runs they sent.
+struct PlayerStanding {
+    std::string name;                        // as the player first typed it
+    std::optional<std::uint32_t> bestCm;     // all three empty while no run of theirs is verified
+    std::optional<long long> rank;
+    std::optional<long long> bestId;
+    long long runs = 0;                      // in every status
+};
+
 // Appends the next entry of the table, best first: equal distances share a rank.
 void AppendRanked(std::vector<TopEntry>& entries, TopEntry entry);
 
@@ -77,11 +87,15 @@ public:
     virtual std::optional<RunRecord> Run(long long id) = 0;
     virtual std::optional<std::string> RunBody(long long id) = 0;
     virtual std::vector<TopEntry> Top(int limit) = 0;
+    // The player holding a name (folded as FoldPlayerName does), ranked as Top ranks them.
+    virtual std::optional<PlayerStanding> Player(const std::string& nameKey) = 0;
     // The oldest pending run (or one whose lease ran out), leased to the caller.
     virtual std::optional<VerifyJob> Claim(int leaseSeconds) = 0;
     // Records the verdict if the lease is still the caller's; false when it is not.
     virtual bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm,
                         const std::string& reason) = 0;
+    // Verdicts this process has recorded: a kept copy of the top list read at another count is stale.
+    std::atomic<std::uint64_t> verdictsRecorded{0};
 };
 
 // The database cannot be reached just now: the web side answers 503 with a retry hint.

@@ -38,7 +38,46 @@ const char* const kMigrations[] = {
        CREATE UNIQUE INDEX runs_live_inputs ON runs(inputs_hash) WHERE status <> 'rejected';
        CREATE INDEX runs_queue ON runs(status, id);
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
+    // Each player's best verified run, read in rank order from its index; the earlier of two equal
+    // runs is the best. Filled from the runs already verified.
+    R"(CREATE TABLE player_bests (
+         name_id INTEGER PRIMARY KEY REFERENCES names(id),
+         run_id INTEGER NOT NULL REFERENCES runs(id),
+         distance_cm INTEGER NOT NULL,
+         passes INTEGER NOT NULL,
+         submitted TEXT NOT NULL);
+       INSERT INTO player_bests (name_id, run_id, distance_cm, passes, submitted)
+         SELECT r.name_id, r.id, r.distance_cm, r.passes, r.submitted FROM runs r
+         WHERE r.status = 'verified' AND r.id = (SELECT b.id FROM runs b
+           WHERE b.name_id = r.name_id AND b.status = 'verified' ORDER BY b.distance_cm DESC, b.id ASC LIMIT 1);
+       CREATE INDEX player_bests_ranked ON player_bests(distance_cm DESC, run_id);
+       -- Bests counted by each 10 m of distance, so a rank adds up these counts and counts one-by-one
+       -- only the bests within the player's own 10 m. Kept by the triggers below.
+       CREATE TABLE best_spans (
+         span INTEGER PRIMARY KEY,
+         players INTEGER NOT NULL);
+       INSERT INTO best_spans (span, players)
+         SELECT distance_cm / 1000, COUNT(*) FROM player_bests GROUP BY distance_cm / 1000;
+       CREATE TRIGGER player_best_added AFTER INSERT ON player_bests BEGIN
+         INSERT INTO best_spans (span, players) VALUES (NEW.distance_cm / 1000, 1)
+           ON CONFLICT (span) DO UPDATE SET players = players + 1;
+       END;
+       CREATE TRIGGER player_best_moved AFTER UPDATE OF distance_cm ON player_bests BEGIN
+         UPDATE best_spans SET players = players - 1 WHERE span = OLD.distance_cm / 1000;
+         INSERT INTO best_spans (span, players) VALUES (NEW.distance_cm / 1000, 1)
+           ON CONFLICT (span) DO UPDATE SET players = players + 1;
+       END;
+       CREATE INDEX runs_player ON runs(name_id);)",
 };
+
+// A verified run becomes its player's best when it goes further, or as far and was sent earlier.
+const char* const kKeepBest =
+    "INSERT INTO player_bests (name_id, run_id, distance_cm, passes, submitted)"
+    " SELECT name_id, id, distance_cm, passes, submitted FROM runs WHERE id = ? AND status = 'verified'"
+    " ON CONFLICT (name_id) DO UPDATE SET run_id = excluded.run_id, distance_cm = excluded.distance_cm,"
+    " passes = excluded.passes, submitted = excluded.submitted"
+    " WHERE excluded.distance_cm > player_bests.distance_cm"
+    " OR (excluded.distance_cm = player_bests.distance_cm AND excluded.run_id < player_bests.run_id)";
 
 long long NowSeconds() { return static_cast<long long>(std::time(nullptr)); }
 
@@ -189,14 +228,10 @@ public:
 
     std::vector<TopEntry> Top(int limit) override {
         std::lock_guard lock(mutex_);
-        // Each player's best verified run once; the earlier of two equal runs first.
+        // Each player's best once, read in rank order; the earlier of two equal runs first.
         Statement read(db_,
-                       "SELECT r.id, n.display, r.distance_cm, r.passes, r.submitted FROM runs r"
-                       " JOIN names n ON n.id = r.name_id"
-                       " WHERE r.status = 'verified' AND r.id = (SELECT b.id FROM runs b"
-                       "   WHERE b.name_id = r.name_id AND b.status = 'verified'"
-                       "   ORDER BY b.distance_cm DESC, b.id ASC LIMIT 1)"
-                       " ORDER BY r.distance_cm DESC, r.id ASC LIMIT ?");
+                       "SELECT b.run_id, n.display, b.distance_cm, b.passes, b.submitted FROM player_bests b"
+                       " JOIN names n ON n.id = b.name_id ORDER BY b.distance_cm DESC, b.run_id ASC LIMIT ?");
         read.Bind(1, static_cast<long long>(limit));
         std::vector<TopEntry> entries;
         while (read.Step() == SQLITE_ROW) {
@@ -209,6 +244,30 @@ public:
             AppendRanked(entries, std::move(entry));
         }
         return entries;
+    }
+
+    std::optional<PlayerStanding> Player(const std::string& nameKey) override {
+        std::lock_guard lock(mutex_);
+        // The rank: one more than the bests further than this one, from the 10 m counts above its own
+        // 10 m and the index within it.
+        Statement read(db_,
+                       "SELECT n.display, b.distance_cm, b.run_id,"
+                       " CASE WHEN b.name_id IS NULL THEN NULL ELSE 1"
+                       "  + (SELECT COALESCE(SUM(s.players), 0) FROM best_spans s WHERE s.span > b.distance_cm / 1000)"
+                       "  + (SELECT COUNT(*) FROM player_bests o WHERE o.distance_cm > b.distance_cm"
+                       "     AND o.distance_cm < (b.distance_cm / 1000 + 1) * 1000) END,"
+                       " (SELECT COUNT(*) FROM runs r WHERE r.name_id = n.id)"
+                       " FROM names n LEFT JOIN player_bests b ON b.name_id = n.id WHERE n.name_key = ?");
+        if (read.Bind(1, nameKey).Step() != SQLITE_ROW) return std::nullopt;
+        PlayerStanding player;
+        player.name = read.Text(0);
+        if (!read.IsNull(1)) {
+            player.bestCm = static_cast<std::uint32_t>(read.Int(1));
+            player.bestId = read.Int(2);
+            player.rank = read.Int(3);
+        }
+        player.runs = read.Int(4);
+        return player;
     }
 
     std::optional<VerifyJob> Claim(int leaseSeconds) override {
@@ -254,7 +313,12 @@ public:
             if (done.Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));
         }
         const bool mine = sqlite3_changes(db_) == 1;
+        if (mine && verdict == Verdict::Verified) {
+            Statement best(db_, kKeepBest);
+            if (best.Bind(1, job.id).Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));
+        }
         tx.Commit();
+        if (mine && verdict != Verdict::TryAgain) ++verdictsRecorded;
         return mine;
     }
 

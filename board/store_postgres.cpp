@@ -44,7 +44,50 @@ const char* const kMigrations[] = {
        CREATE UNIQUE INDEX runs_live_inputs ON runs(inputs_hash) WHERE status <> 'rejected';
        CREATE INDEX runs_queue ON runs(id) WHERE status IN ('pending', 'verifying');
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
+    // Each player's best verified run, read in rank order from its index; the earlier of two equal
+    // runs is the best. Filled from the runs already verified.
+    R"(CREATE TABLE player_bests (
+         name_id BIGINT PRIMARY KEY REFERENCES names(id),
+         run_id BIGINT NOT NULL REFERENCES runs(id),
+         distance_cm BIGINT NOT NULL,
+         passes BIGINT NOT NULL,
+         submitted TEXT NOT NULL);
+       INSERT INTO player_bests (name_id, run_id, distance_cm, passes, submitted)
+         SELECT DISTINCT ON (name_id) name_id, id, distance_cm, passes, submitted FROM runs
+         WHERE status = 'verified' ORDER BY name_id, distance_cm DESC, id ASC;
+       CREATE INDEX player_bests_ranked ON player_bests(distance_cm DESC, run_id);
+       -- Bests counted by each 10 m of distance, so a rank adds up these counts and counts one-by-one
+       -- only the bests within the player's own 10 m. Kept by the trigger below.
+       CREATE TABLE best_spans (
+         span BIGINT PRIMARY KEY,
+         players BIGINT NOT NULL);
+       INSERT INTO best_spans (span, players)
+         SELECT distance_cm / 1000, COUNT(*) FROM player_bests GROUP BY distance_cm / 1000;
+       -- A best only goes further, so the lower 10 m is changed first: two verdicts at once never
+       -- wait on each other in a circle.
+       CREATE FUNCTION count_best_spans() RETURNS trigger LANGUAGE plpgsql AS $$
+       BEGIN
+         IF TG_OP = 'UPDATE' THEN
+           UPDATE best_spans SET players = players - 1 WHERE span = OLD.distance_cm / 1000;
+         END IF;
+         INSERT INTO best_spans (span, players) VALUES (NEW.distance_cm / 1000, 1)
+           ON CONFLICT (span) DO UPDATE SET players = best_spans.players + 1;
+         RETURN NULL;
+       END $$;
+       CREATE TRIGGER player_best_counted AFTER INSERT OR UPDATE OF distance_cm ON player_bests
+         FOR EACH ROW EXECUTE FUNCTION count_best_spans();
+       CREATE INDEX runs_player ON runs(name_id);
+       ANALYZE player_bests, best_spans, runs;)",
 };
+
+// A verified run becomes its player's best when it goes further, or as far and was sent earlier.
+const char* const kKeepBest =
+    "INSERT INTO player_bests (name_id, run_id, distance_cm, passes, submitted)"
+    " SELECT name_id, id, distance_cm, passes, submitted FROM runs WHERE id = $1 AND status = 'verified'"
+    " ON CONFLICT (name_id) DO UPDATE SET run_id = EXCLUDED.run_id, distance_cm = EXCLUDED.distance_cm,"
+    " passes = EXCLUDED.passes, submitted = EXCLUDED.submitted"
+    " WHERE EXCLUDED.distance_cm > player_bests.distance_cm"
+    " OR (EXCLUDED.distance_cm = player_bests.distance_cm AND EXCLUDED.run_id < player_bests.run_id)";
 
 // Any board process migrating takes this lock first, so two starting at once migrate once.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7270301)";
@@ -344,13 +387,10 @@ public:
 
     std::vector<TopEntry> Top(int limit) override {
         Transaction tx(pool_);
-        // Each player's best verified run once; the earlier of two equal runs first.
+        // Each player's best once, read in rank order; the earlier of two equal runs first.
         const Result read = tx(
-            "SELECT id, display, distance_cm, passes, submitted FROM ("
-            "  SELECT DISTINCT ON (r.name_id) r.id, n.display, r.distance_cm, r.passes, r.submitted FROM runs r"
-            "  JOIN names n ON n.id = r.name_id WHERE r.status = 'verified'"
-            "  ORDER BY r.name_id, r.distance_cm DESC, r.id ASC) best"
-            " ORDER BY distance_cm DESC, id ASC LIMIT $1",
+            "SELECT b.run_id, n.display, b.distance_cm, b.passes, b.submitted FROM player_bests b"
+            " JOIN names n ON n.id = b.name_id ORDER BY b.distance_cm DESC, b.run_id ASC LIMIT $1",
             {P(static_cast<long long>(limit))});
         std::vector<TopEntry> entries;
         for (int row = 0; row < read.Rows(); ++row) {
@@ -363,6 +403,31 @@ public:
             AppendRanked(entries, std::move(entry));
         }
         return entries;
+    }
+
+    std::optional<PlayerStanding> Player(const std::string& nameKey) override {
+        Transaction tx(pool_);
+        // The rank: one more than the bests further than this one, from the 10 m counts above its own
+        // 10 m and the index within it. One statement, so one snapshot.
+        const Result read = tx(
+            "SELECT n.display, b.distance_cm, b.run_id,"
+            " CASE WHEN b.name_id IS NULL THEN NULL ELSE 1"
+            "  + (SELECT COALESCE(SUM(s.players), 0) FROM best_spans s WHERE s.span > b.distance_cm / 1000)::BIGINT"
+            "  + (SELECT COUNT(*) FROM player_bests o WHERE o.distance_cm > b.distance_cm"
+            "     AND o.distance_cm < (b.distance_cm / 1000 + 1) * 1000) END,"
+            " (SELECT COUNT(*) FROM runs r WHERE r.name_id = n.id)"
+            " FROM names n LEFT JOIN player_bests b ON b.name_id = n.id WHERE n.name_key = $1",
+            {P(nameKey)});
+        if (read.Rows() != 1) return std::nullopt;
+        PlayerStanding player;
+        player.name = read.Text(0, 0);
+        if (!read.IsNull(0, 1)) {
+            player.bestCm = static_cast<std::uint32_t>(read.Int(0, 1));
+            player.bestId = read.Int(0, 2);
+            player.rank = read.Int(0, 3);
+        }
+        player.runs = read.Int(0, 4);
+        return player;
     }
 
     std::optional<VerifyJob> Claim(int leaseSeconds) override {
@@ -406,7 +471,9 @@ public:
                                 verdict == Verdict::Verified ? P(static_cast<long long>(distanceCm)) : Null(),
                                 P(reason), P(NowText())});
         const bool mine = done.Rows() == 1;
+        if (mine && verdict == Verdict::Verified) tx(kKeepBest, {P(job.id)});
         tx.Commit();
+        if (mine && verdict != Verdict::TryAgain) ++verdictsRecorded;
         return mine;
     }
 

@@ -129,6 +129,10 @@ try {
   check(row.length === 1 && row[0][0] === '1' && row[0][1] === name && row[0][2] === `${claimed} m`,
     `the table ranks it, the name shown as typed: ${JSON.stringify(row)}`);
   check(!(await page.content()).includes('<script>'), 'no <script> reaches the page');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#top a[href^="/players/"]')]);
+  const standing = await page.$$eval('#name, #best, #rank, #runs', (cells) => cells.map((c) => c.textContent));
+  check(JSON.stringify(standing) === JSON.stringify([name, `${claimed} m`, '1', '1']),
+    `the name in the table leads to the player's page, the name shown as typed: ${JSON.stringify(standing)}`);
 
   await upload(page, 'Forger', forgedFile);
   await page.goto(url + (await page.$eval('a[href$=".txt"]', (e) => e.getAttribute('href'))).slice(1, -4));

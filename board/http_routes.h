@@ -1,0 +1,33 @@
+// Which handler answers which request: a method and a path pattern per route, tried in order.
+#pragma once
+#include <exception>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+#include "board/http_message.h"
+
+using HttpHandler = std::function<void(const HttpRequest&, HttpReply&)>;
+
+struct HttpRoute {
+    std::string method;     // GET routes answer HEAD too
+    std::string exactPath;  // a plain path compared as it is, or
+    std::regex pattern;     // a pattern matched against the whole path; its groups become `matches`
+    HttpHandler handler;
+};
+
+struct HttpRoutes {
+    std::vector<HttpRoute> routes;
+    // What a handler's exception becomes (a store away, a fault of ours); a 500 when unset.
+    std::function<void(std::exception_ptr, HttpReply&)> onFailure;
+};
+
+// `path` is plain unless it holds a '(' (a pattern).
+void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, HttpHandler handler);
+
+// The answer of the first route that matches; 404 when no path matches, 405 when only the method
+// does not.
+HttpReply Answer(const HttpRoutes& routes, HttpRequest& request);
+
+// A JSON error answer: {"error": "..."}.
+void SendJsonError(HttpReply& reply, int status, const std::string& error);
