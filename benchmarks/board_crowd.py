@@ -10,7 +10,7 @@ and starts a board on it without workers. Then, in one run:
   2. The crowd: 1,000 connections trickle a request header a byte at a time and 5,000 more sit
      idle, from many loopback addresses, while one client reads /api/top?limit=100 on a new
      connection each time: the share of reads answered within 100 ms.
-  3. Writes and reads: 200 submissions a second (edited copies of one real run, from 16 loopback
+  3. Writes and reads: 200 submissions a second (edited copies of one real run, from 40 loopback
      addresses, the rate limit raised) for 10 s while wrk reads over 64 connections; then every
      accepted run is read back.
 Prints a line of figures for each; docs/board.md keeps them."""
@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "board"))
 from board_support import Setup  # noqa: E402
 
 SECONDS = 10
+SENDERS = 40  # each sends one run every 0.2 s: 200 a second in all
 
 
 def free_port():
@@ -186,10 +187,10 @@ def writes_and_reads(setup, board):
                 answers[response.status] = answers.get(response.status, 0) + 1
                 if response.status == 202:
                     accepted.append(int(re.search(rb'"id":(\d+)', body).group(1)))
-            time.sleep(max(0.0, 16 / 200 - (time.monotonic() - tick)))
+            time.sleep(max(0.0, SENDERS / 200 - (time.monotonic() - tick)))
         conn.close()
 
-    senders = [threading.Thread(target=submit, args=(k, 200 * SECONDS // 16)) for k in range(16)]
+    senders = [threading.Thread(target=submit, args=(k, 200 * SECONDS // SENDERS)) for k in range(SENDERS)]
     started = time.monotonic()
     for sender in senders:
         sender.start()
