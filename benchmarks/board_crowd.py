@@ -1,16 +1,16 @@
 """The board's reads under load, side by side with Redis, on 127.0.0.1; ends by itself.
 
-  python3 benchmarks/board_crowd.py BUILD SOURCE [RUNS] [PLAYERS]
+  python3 benchmarks/board_crowd.py BUILD SOURCE [RUNS] [PLAYERS] [sqlite|postgresql]
 
-Seeds a SQLite store with RUNS verified runs among PLAYERS players (default 200,000 and 50,000)
-and starts a board on it without workers. Then, in one run:
+Seeds a store (SQLite by default, or a throw-away PostgreSQL) with RUNS verified runs among
+PLAYERS players (default 200,000 and 50,000) and starts a board on it without workers. Then, in one run:
   1. Redis (Debian's redis-server, on a port of its own, nothing saved) holds the same players'
      bests in one sorted set, and redis-benchmark asks ZREVRANGE top 0 99 WITHSCORES over 64
      connections; wrk asks the board for /api/top?limit=100 over 64 connections for as long.
   2. The crowd: 1,000 connections trickle a request header a byte at a time and 5,000 more sit
      idle, from many loopback addresses, while one client reads /api/top?limit=100 on a new
      connection each time: the share of reads answered within 100 ms.
-  3. Writes and reads: 200 submissions a second (edited copies of one real run, from 16 loopback
+  3. Writes and reads: 200 submissions a second (edited copies of one real run, from 40 loopback
      addresses, the rate limit raised) for 10 s while wrk reads over 64 connections; then every
      accepted run is read back.
 Prints a line of figures for each; docs/board.md keeps them."""
@@ -30,8 +30,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "board"))
 from board_support import Setup  # noqa: E402
+from pg_support import Postgres  # noqa: E402
 
 SECONDS = 10
+SENDERS = 40  # each sends one run every 0.2 s: 200 a second in all
 
 
 def free_port():
@@ -56,11 +58,14 @@ def wrk(url, connections=64, seconds=SECONDS):
     return rate, p99, int(errors.group(1)) if errors else 0
 
 
-def players_bests(store_file):
-    """(name, distance) of every player's best, read before a board holds the file."""
+def players_bests(store):
+    """(name, distance) of every player's best, read before a board holds a SQLite file."""
+    query = "SELECT n.display, b.distance_cm FROM player_bests b JOIN names n ON n.id = b.name_id"
+    if "://" in store:
+        return [(name, int(distance)) for name, distance in Postgres.sql(store, query)]
     import sqlite3
-    db = sqlite3.connect(store_file)
-    rows = db.execute("SELECT n.display, b.distance_cm FROM player_bests b JOIN names n ON n.id = b.name_id").fetchall()
+    db = sqlite3.connect(store)
+    rows = db.execute(query).fetchall()
     db.close()
     return rows
 
@@ -186,10 +191,10 @@ def writes_and_reads(setup, board):
                 answers[response.status] = answers.get(response.status, 0) + 1
                 if response.status == 202:
                     accepted.append(int(re.search(rb'"id":(\d+)', body).group(1)))
-            time.sleep(max(0.0, 16 / 200 - (time.monotonic() - tick)))
+            time.sleep(max(0.0, SENDERS / 200 - (time.monotonic() - tick)))
         conn.close()
 
-    senders = [threading.Thread(target=submit, args=(k, 200 * SECONDS // 16)) for k in range(16)]
+    senders = [threading.Thread(target=submit, args=(k, 200 * SECONDS // SENDERS)) for k in range(SENDERS)]
     started = time.monotonic()
     for sender in senders:
         sender.start()
@@ -207,16 +212,23 @@ def main():
     build, source = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 200000
     players = int(sys.argv[4]) if len(sys.argv) > 4 else 50000
+    kind = sys.argv[5] if len(sys.argv) > 5 else "sqlite"
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
     setup = Setup(build, source)
     try:
-        store = os.path.join(setup.dir, "board.sqlite")
+        if kind == "postgresql":
+            setup.postgres = Postgres(source)
+            store = setup.postgres.database("crowd")
+            setup.postgres.database = lambda name: store
+        else:
+            store = os.path.join(setup.dir, "board.sqlite")
         subprocess.run([sys.executable, os.path.join(HERE, "board_seed.py"), setup.build, store, str(runs),
                         str(players)], check=True, timeout=1200)
         rows = players_bests(store)
         board = setup.start_board("board.sqlite", ["--workers", "0", "--submit-rate", "1000000",
                                                    "--connections-per-address", "256"])
+        print("store: %s" % kind)
         redis_side_by_side(rows, board.url)
         crowd(board.url)
         time.sleep(11)  # the crowd's connections end at their deadline

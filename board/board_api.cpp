@@ -28,6 +28,15 @@ long long IdOf(const HttpRequest& req) {
     }
 }
 
+// The list's length asked for: 100 when not given, 0 when not a number from 1 up (larger ones are
+// cut to the most the board lists).
+int TopLimit(const HttpRequest& req, const BoardLimits& limits) {
+    const std::optional<std::string> text = QueryParam(req, "limit");
+    if (!text) return 100;
+    if (text->empty() || text->size() > 6 || text->find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::min(std::stoi(*text), limits.mostTopEntries);
+}
+
 json RunJson(const RunRecord& run) {
     return json{{"id", run.id},
                 {"name", run.name},
@@ -126,18 +135,27 @@ void AddApiRoutes(HttpRoutes& routes, Board& board) {
         if (!run) return SendError(res, 404, "no such run");
         SendJson(res, 200, RunJson(*run));
     });
-    AddRoute(routes, "GET", "/api/top", [&board](const HttpRequest& req, HttpReply& res) {
-        int limit = 100;
-        if (const std::optional<std::string> text = QueryParam(req, "limit")) {
-            if (text->empty() || text->size() > 6 || text->find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(*text) < 1)
+    // Most reads of the top list are answered from the kept copy on the network thread, so they
+    // never wait behind submissions for a handler thread.
+    AddRoute(
+        routes, "GET", "/api/top",
+        [&board](const HttpRequest& req, HttpReply& res) {
+            const int limit = TopLimit(req, board.limits);
+            if (limit == 0)
                 return SendError(res, 400, "limit takes a number from 1 to " +
                                                std::to_string(board.limits.mostTopEntries));
-            limit = std::min(std::stoi(*text), board.limits.mostTopEntries);
-        }
-        res.contentType = "application/json";
-        res.body = *TopJson(board.top, board.store, limit, board.limits.mostTopEntries);
-    });
+            res.contentType = "application/json";
+            res.body = *TopJson(board.top, board.store, limit, board.limits.mostTopEntries);
+        },
+        [&board](const HttpRequest& req, HttpReply& res) {
+            const int limit = TopLimit(req, board.limits);
+            const std::shared_ptr<const std::string> kept =
+                limit == 0 ? nullptr : KeptTopJson(board.top, board.store, limit);
+            if (!kept) return false;
+            res.contentType = "application/json";
+            res.body = *kept;
+            return true;
+        });
     AddRoute(routes, "GET", R"(/api/players/(.+))", [&board](const HttpRequest& req, HttpReply& res) {
         PlayerReply reply = PlayerJson(board, req.matches.at(0));
         res.status = reply.status;

@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
 
     const BoardLimits& limits = options.limits;
     Board board{*store, limits, setup.version, options.playDir, nullptr, RateLimit(limits.submissionsPerMinute), {}};
+    // A store this process alone writes tells it of every verdict; a shared one may be changed
+    // by other boards at any moment.
+    if (!postgres) board.top.freshFor = std::chrono::hours(24 * 365);
     HttpRoutes routes;
     routes.onFailure = [](std::exception_ptr failure, HttpReply& reply) {
         try {

@@ -2,7 +2,8 @@
 #include "board/http_routes.h"
 #include <nlohmann/json.hpp>
 
-void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, HttpHandler handler) {
+void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, HttpHandler handler,
+              HttpQuickHandler quick) {
     HttpRoute route;
     route.method = std::move(method);
     if (path.find('(') == std::string::npos)
@@ -10,6 +11,7 @@ void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, H
     else
         route.pattern = std::regex(path, std::regex::ECMAScript | std::regex::optimize);
     route.handler = std::move(handler);
+    route.quick = std::move(quick);
     routes.routes.push_back(std::move(route));
 }
 
@@ -19,34 +21,55 @@ void SendJsonError(HttpReply& reply, int status, const std::string& error) {
     reply.body = nlohmann::json{{"error", error}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-HttpReply Answer(const HttpRoutes& routes, HttpRequest& request) {
-    HttpReply reply;
-    const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
-    bool pathKnown = false;
+namespace {
+// The route for a request, with its captures in `request.matches`; null with `status` 404 when no
+// path matches, 405 when only the method does not.
+const HttpRoute* FindRoute(const HttpRoutes& routes, HttpRequest& request, int& status) {
+    const std::string method = request.method == "HEAD" ? "GET" : request.method;
+    status = 404;
     for (const HttpRoute& route : routes.routes) {
         std::smatch found;
         if (!route.exactPath.empty() ? route.exactPath != request.path
                                      : !std::regex_match(request.path, found, route.pattern))
             continue;
-        pathKnown = true;
+        status = 405;
         if (route.method != method) continue;
         request.matches.clear();
         for (std::size_t i = 1; i < found.size(); ++i) request.matches.push_back(PercentDecode(found[i].str(), false));
-        try {
-            route.handler(request, reply);
-        } catch (...) {
-            reply = HttpReply{};
-            if (routes.onFailure)
-                routes.onFailure(std::current_exception(), reply);
-            else
-                SendJsonError(reply, 500, "the board failed to answer");
-        }
+        return &route;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool AnswerAtOnce(const HttpRoutes& routes, HttpRequest& request, HttpReply& reply) {
+    int status = 0;
+    const HttpRoute* route = FindRoute(routes, request, status);
+    if (route == nullptr || !route->quick) return false;
+    try {
+        return route->quick(request, reply);
+    } catch (...) {
+        reply = HttpReply{};
+        return false;
+    }
+}
+
+HttpReply Answer(const HttpRoutes& routes, HttpRequest& request) {
+    HttpReply reply;
+    int status = 0;
+    const HttpRoute* route = FindRoute(routes, request, status);
+    if (route == nullptr) {
+        SendJsonError(reply, status, status == 405 ? "this path does not take " + request.method : "not found");
         return reply;
     }
-    if (pathKnown) {
-        SendJsonError(reply, 405, "this path does not take " + request.method);
-        return reply;
+    try {
+        route->handler(request, reply);
+    } catch (...) {
+        reply = HttpReply{};
+        if (routes.onFailure)
+            routes.onFailure(std::current_exception(), reply);
+        else
+            SendJsonError(reply, 500, "the board failed to answer");
     }
-    SendJsonError(reply, 404, "not found");
     return reply;
 }

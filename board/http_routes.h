@@ -8,12 +8,16 @@
 #include "board/http_message.h"
 
 using HttpHandler = std::function<void(const HttpRequest&, HttpReply&)>;
+// Answers on the network thread when it can do so without waiting (a kept copy); false hands the
+// request to the route's handler on the handler pool.
+using HttpQuickHandler = std::function<bool(const HttpRequest&, HttpReply&)>;
 
 struct HttpRoute {
     std::string method;     // GET routes answer HEAD too
     std::string exactPath;  // a plain path compared as it is, or
     std::regex pattern;     // a pattern matched against the whole path; its groups become `matches`
     HttpHandler handler;
+    HttpQuickHandler quick;  // may be empty
 };
 
 struct HttpRoutes {
@@ -23,11 +27,15 @@ struct HttpRoutes {
 };
 
 // `path` is plain unless it holds a '(' (a pattern).
-void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, HttpHandler handler);
+void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, HttpHandler handler,
+              HttpQuickHandler quick = {});
 
 // The answer of the first route that matches; 404 when no path matches, 405 when only the method
 // does not.
 HttpReply Answer(const HttpRoutes& routes, HttpRequest& request);
+
+// The quick handler's answer, when the matching route has one and it answers.
+bool AnswerAtOnce(const HttpRoutes& routes, HttpRequest& request, HttpReply& reply);
 
 // A JSON error answer: {"error": "..."}.
 void SendJsonError(HttpReply& reply, int status, const std::string& error);

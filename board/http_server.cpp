@@ -165,6 +165,10 @@ void Handle(const ConnectionPtr& c) {
     }
     request.body = std::move(message.body());
     request.address = c->address;
+    if (HttpReply kept; AnswerAtOnce(server.routes, request, kept)) {
+        --server.waiting;
+        return Send(c, std::move(kept), keepAlive, head, version);
+    }
     c->stream.expires_never();
     asio::post(server.handlers, [c, request = std::move(request), keepAlive, head, version]() mutable {
         HttpReply reply = Answer(c->server.routes, request);

@@ -3,11 +3,15 @@
 #include <nlohmann/json.hpp>
 
 namespace {
+bool Fresh(const TopListCopy& copy, const RunStore& store, std::chrono::steady_clock::time_point now) {
+    return copy.read && copy.verdicts == store.verdictsRecorded.load() && now - copy.readAt < copy.freshFor;
+}
+
 // With the lock held: reads the list again when it may be stale.
 void Refresh(TopListCopy& copy, RunStore& store, int most) {
     const auto now = std::chrono::steady_clock::now();
     const std::uint64_t verdicts = store.verdictsRecorded.load();
-    if (copy.read && copy.verdicts == verdicts && now - copy.readAt < kTopListFreshFor) return;
+    if (Fresh(copy, store, now)) return;
     copy.entries = store.Top(most);  // a store away throws, and the copy stays stale
     copy.json.clear();
     copy.read = true;
@@ -23,9 +27,9 @@ std::vector<TopEntry> TopEntries(TopListCopy& copy, RunStore& store, int limit, 
     return {copy.entries.begin(), copy.entries.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
-std::shared_ptr<const std::string> TopJson(TopListCopy& copy, RunStore& store, int limit, int most) {
-    std::lock_guard lock(copy.mutex);
-    Refresh(copy, store, most);
+namespace {
+// With the lock held: the fresh copy rendered for `limit`.
+std::shared_ptr<const std::string> Rendered(TopListCopy& copy, int limit) {
     std::shared_ptr<const std::string>& kept = copy.json[limit];
     if (!kept) {
         nlohmann::json entries = nlohmann::json::array();
@@ -43,4 +47,17 @@ std::shared_ptr<const std::string> TopJson(TopListCopy& copy, RunStore& store, i
             entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     return kept;
+}
+}  // namespace
+
+std::shared_ptr<const std::string> TopJson(TopListCopy& copy, RunStore& store, int limit, int most) {
+    std::lock_guard lock(copy.mutex);
+    Refresh(copy, store, most);
+    return Rendered(copy, limit);
+}
+
+std::shared_ptr<const std::string> KeptTopJson(TopListCopy& copy, RunStore& store, int limit) {
+    std::unique_lock lock(copy.mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !Fresh(copy, store, std::chrono::steady_clock::now())) return nullptr;
+    return Rendered(copy, limit);
 }

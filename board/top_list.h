@@ -10,6 +10,9 @@
 #include "board/run_store.h"
 
 struct TopListCopy {
+    // Verdicts recorded by other processes sharing the store show within this time; a store this
+    // process alone writes needs no such limit.
+    std::chrono::milliseconds freshFor{500};
     std::mutex mutex;
     bool read = false;
     std::uint64_t verdicts = 0;  // the store's verdict count when it was read
@@ -18,11 +21,10 @@ struct TopListCopy {
     std::map<int, std::shared_ptr<const std::string>> json;  // rendered, by limit
 };
 
-// Verdicts recorded by other board processes sharing the store show within this time.
-constexpr auto kTopListFreshFor = std::chrono::milliseconds(500);
-
 // The first `limit` entries (at most `most`), read again from the store when this process has
-// recorded a verdict since, or the copy is older than kTopListFreshFor.
+// recorded a verdict since, or the copy is older than its freshFor.
 std::vector<TopEntry> TopEntries(TopListCopy& copy, RunStore& store, int limit, int most);
 // The same as the API's JSON array.
 std::shared_ptr<const std::string> TopJson(TopListCopy& copy, RunStore& store, int limit, int most);
+// The same when the copy is fresh and free this moment, without waiting; null otherwise.
+std::shared_ptr<const std::string> KeptTopJson(TopListCopy& copy, RunStore& store, int limit);
