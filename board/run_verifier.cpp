@@ -1,5 +1,7 @@
 // Running the replay tool on a run in a scratch folder and reading its one line of verdict.
 #include "board/run_verifier.h"
+#include "board/run_file.h"
+#include "save/run_file.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -126,8 +128,16 @@ std::string Reason(std::string output, const std::string& runPath) {
 VerifyOutcome VerifyRun(const VerifierSetup& setup, const BoardLimits& limits, const std::string& body,
                         const std::string& version) {
     VerifyOutcome outcome;
-    if (version != setup.version) {
-        outcome.reason = "made by game version " + version + "; this board verifies version " + setup.version;
+    // The rules decide what a replay plays, not the program version that wrote the run.
+    const int rules = RunRules(ParseRunClaim(body));
+    if (rules == 0) {
+        outcome.reason = "made by game version " + version + "; this board verifies version " + kFirstVersion +
+                         " and later (runs of rules " + VerifiedRulesText() + ")";
+        return outcome;
+    }
+    if (!VerifiesRules(rules)) {
+        outcome.verdict = Verdict::TryAgain;
+        outcome.reason = "played under rules " + std::to_string(rules) + ", which this board cannot verify";
         return outcome;
     }
     outcome.verdict = Verdict::TryAgain;

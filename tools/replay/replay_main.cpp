@@ -13,7 +13,7 @@
 #include "platform/system/std_streams.h"
 #include "platform/system/system_folders.h"
 #include "tools/replay/replay_png.h"
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_verify.h"
 #ifdef STONESTOMP_HAVE_SUBMIT
@@ -88,9 +88,9 @@ std::string InstalledGameFiles() {
 int Verify(const char* path) {
     std::string text;
     if (!ReadScript(path, text)) return 2;
-    const VerifyResult result = VerifyBestRun(path, text, InstalledGameFiles());
+    const VerifyResult result = VerifyBestRun(path, text);
     std::fprintf(result.status == 0 ? stdout : stderr, "%s\n", result.message.c_str());
-    return result.status;
+    return result.status == 3 ? 2 : result.status;
 }
 }  // namespace
 
