@@ -38,6 +38,17 @@ const char* const kMigrations[] = {
        CREATE UNIQUE INDEX runs_live_inputs ON runs(inputs_hash) WHERE status <> 'rejected';
        CREATE INDEX runs_queue ON runs(status, id);
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
+    // 2: the player_bests table, added beside this one.
+    "SELECT 1",
+    // 3: 'error', a run the board could not verify in all its attempts, held for the operator. Only a
+    // CHECK is loosened, which changes nothing stored: the schema's text is edited in place (SQLite's
+    // way for such a change), and Prepare makes the connection read it again.
+    R"(PRAGMA writable_schema = ON;
+       UPDATE sqlite_schema SET sql = replace(sql,
+           'CHECK (status IN (''pending'', ''verifying'', ''verified'', ''rejected''))',
+           'CHECK (status IN (''pending'', ''verifying'', ''verified'', ''rejected'', ''error''))')
+         WHERE type = 'table' AND name = 'runs';
+       PRAGMA writable_schema = OFF;)",
 };
 
 long long NowSeconds() { return static_cast<long long>(std::time(nullptr)); }
@@ -103,6 +114,14 @@ public:
                 return false;
             }
             if (!Exec("COMMIT", error)) return false;
+            // A schema edited in place is read again once its version number moves.
+            long long schema = 0;
+            {
+                Statement read(db_, "PRAGMA schema_version");
+                if (!read.ok() || read.Step() != SQLITE_ROW) return error = sqlite3_errmsg(db_), false;
+                schema = read.Int(0);
+            }
+            if (!Exec(("PRAGMA schema_version = " + std::to_string(schema + 1)).c_str(), error)) return false;
         }
         // This process owns the file alone, so a run left verifying was left by a board that died.
         return Exec("UPDATE runs SET status = 'pending', lease_until = NULL WHERE status = 'verifying'", error);
@@ -239,8 +258,8 @@ public:
         Transaction tx(*this);
         if (verdict == Verdict::TryAgain) {
             Statement back(db_,
-                           "UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL,"
-                           " attempts = attempts - 1 WHERE id = ? AND status = 'verifying' AND lease_token = ?");
+                           "UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL"
+                           " WHERE id = ? AND status = 'verifying' AND lease_token = ?");
             back.Bind(1, job.id).Bind(2, job.leaseToken);
             if (back.Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));
         } else {
@@ -248,7 +267,9 @@ public:
                            "UPDATE runs SET status = ?, distance_cm = ?, reason = ?, decided = ?,"
                            " verdicts = verdicts + 1, lease_until = NULL"
                            " WHERE id = ? AND status = 'verifying' AND lease_token = ?");
-            done.Bind(1, std::string(verdict == Verdict::Verified ? "verified" : "rejected"));
+            done.Bind(1, std::string(verdict == Verdict::Verified  ? "verified"
+                                     : verdict == Verdict::Error ? "error"
+                                                                 : "rejected"));
             if (verdict == Verdict::Verified) done.Bind(2, static_cast<long long>(distanceCm));
             done.Bind(3, reason).Bind(4, NowText()).Bind(5, job.id).Bind(6, job.leaseToken);
             if (done.Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));

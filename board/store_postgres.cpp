@@ -44,6 +44,12 @@ const char* const kMigrations[] = {
        CREATE UNIQUE INDEX runs_live_inputs ON runs(inputs_hash) WHERE status <> 'rejected';
        CREATE INDEX runs_queue ON runs(id) WHERE status IN ('pending', 'verifying');
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
+    // 2: the player_bests table, added beside this one.
+    "DO $$ BEGIN END $$",
+    // 3: 'error', a run the board could not verify in all its attempts, held for the operator.
+    R"(ALTER TABLE runs DROP CONSTRAINT runs_status_check;
+       ALTER TABLE runs ADD CONSTRAINT runs_status_check
+         CHECK (status IN ('pending', 'verifying', 'verified', 'rejected', 'error'));)",
 };
 
 // Any board process migrating takes this lock first, so two starting at once migrate once.
@@ -395,14 +401,16 @@ public:
     bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm, const std::string& reason) override {
         Transaction tx(pool_);
         Result done = verdict == Verdict::TryAgain
-                          ? tx("UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL,"
-                               " attempts = attempts - 1 WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
+                          ? tx("UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL"
+                               " WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
                                {P(job.id), P(job.leaseToken)})
                           : tx("UPDATE runs SET status = $3, distance_cm = $4, reason = $5, decided = $6,"
                                " verdicts = verdicts + 1, lease_until = NULL"
                                " WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
                                {P(job.id), P(job.leaseToken),
-                                P(std::string(verdict == Verdict::Verified ? "verified" : "rejected")),
+                                P(std::string(verdict == Verdict::Verified  ? "verified"
+                                              : verdict == Verdict::Error ? "error"
+                                                                          : "rejected")),
                                 verdict == Verdict::Verified ? P(static_cast<long long>(distanceCm)) : Null(),
                                 P(reason), P(NowText())});
         const bool mine = done.Rows() == 1;

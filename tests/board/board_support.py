@@ -108,6 +108,29 @@ class Board:
             end_process(self.process, sig, 20)
         self.process = None
 
+    def check_pids(self):
+        """The children checking runs right now: those of the board's verifier processes."""
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, IndexError, ValueError):
+                    pass
+        verifiers = {pid for pid, parent in parents.items() if parent == self.process.pid}
+        return [pid for pid, parent in parents.items() if parent in verifiers]
+
+    def wait_for_check(self, seconds=30):
+        """The pid of a child checking a run, once there is one."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            pids = self.check_pids()
+            if pids:
+                return pids[0]
+            time.sleep(0.02)
+        raise AssertionError("no run was being checked after %d s" % seconds)
+
     def request(self, method, path, body=None, headers=None):
         """(status, parsed JSON or text) for one request."""
         req = urllib.request.Request(self.url + path, data=body, method=method, headers=headers or {})
