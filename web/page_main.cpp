@@ -2,7 +2,6 @@
 // watch, that run played at the game's pace with its sound while the player's input is ignored.
 #include <emscripten.h>
 #include <climits>
-#include <sstream>
 #include <string>
 #include "app/best_run.h"
 #include "save/run_file.h"
