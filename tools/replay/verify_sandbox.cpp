@@ -1,6 +1,7 @@
 // The check's system call filter, built with libseccomp.
 #include "tools/replay/verify_sandbox.h"
 #include <seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <initializer_list>
 
@@ -11,10 +12,11 @@ bool EnterVerifySandbox() {
     if (filter == nullptr) return false;
     bool ok = true;
     auto allow = [&](int call) { ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0; };
-    // Memory: the game's records, the script, the allocator's own arenas.
-    for (int call : {SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
-                     SCMP_SYS(mprotect)})
-        allow(call);
+    // Memory: the game's records, the script, the allocator's own arenas; never executable.
+    for (int call : {SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise)}) allow(call);
+    for (int call : {SCMP_SYS(mmap), SCMP_SYS(mprotect)})
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1,
+                                    SCMP_A2(SCMP_CMP_MASKED_EQ, static_cast<scmp_datum_t>(PROT_EXEC), 0)) == 0;
     // The clock, a pause, signals and the end. futex: the C++ library's locks, never shared.
     for (int call : {SCMP_SYS(clock_gettime), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
                      SCMP_SYS(gettimeofday), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
