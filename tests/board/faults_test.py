@@ -1,6 +1,7 @@
-"""Faults of the board's own never reject a run: a check killed or stopped from outside and a check
-that breaks its sandbox are tried again (held as `error` after three attempts); a run that really
-overruns its CPU time is rejected for it; the rules version, not the program version, decides.
+"""Faults of the board's own never reject a run: a check killed or stopped from outside, a verifier
+killed from outside and a check that breaks its sandbox are tried again (held as `error` after
+three attempts); a run that really overruns its CPU time is rejected for it; the rules version, not
+the program version, decides.
 Usage: faults_test.py BUILD SOURCE [postgresql]  (the last: on a throw-away PostgreSQL, not SQLite)"""
 import os
 import re
@@ -31,12 +32,14 @@ def attempts(setup, board, run_id):
         return tuple(str(v) for v in db.execute(query).fetchone())
 
 
-def killed_from_outside(setup, run, sig, extra, db):
-    """A check SIGKILLed or SIGSTOPped while it runs: the run is verified on its second attempt."""
+def killed_from_outside(setup, run, sig, extra, db, whom="check"):
+    """A check (or its verifier) SIGKILLed or SIGSTOPped while it runs: the run is verified on its
+    second attempt."""
     board = setup.start_board(db, ["--workers", "1", "--test-fault", "pause"] + extra)
     status, reply = board.submit("Rocky", run)
     assert status == 202, reply
-    os.kill(board.wait_for_check(), sig)
+    check = board.wait_for_check()
+    os.kill(check if whom == "check" else board.child_pids()[0], sig)
     verdict = board.verdict(reply["id"], 120)
     assert verdict["status"] == "verified" and verdict["distance_cm"] == verdict["claimed_cm"], (sig, verdict)
     assert attempts(setup, board, reply["id"]) == ("verified", "2", "1"), sig
@@ -106,6 +109,7 @@ def main(build, source, store="sqlite"):
         runs = [setup.variant(k) for k in range(30, 35)]
         killed_from_outside(setup, runs[0], signal.SIGKILL, [], "killed.sqlite")
         killed_from_outside(setup, runs[1], signal.SIGSTOP, ["--verify-wall", "3"], "stopped.sqlite")
+        killed_from_outside(setup, runs[2], signal.SIGKILL, [], "verifier.sqlite", whom="verifier")
         for fault, run in (("open", runs[2]), ("socket", runs[3])):
             sandbox_broken(setup, run, fault, fault + ".sqlite")
         over_cpu(setup, runs[4], "cpu.sqlite")
