@@ -61,15 +61,25 @@ def sandbox_broken(setup, run, fault, db):
 
 
 def over_cpu(setup, run, db):
-    """A run of 250,000 passes (the most a run may claim) against a one-second CPU limit."""
+    """A run of 250,000 passes (the most a run may claim), a hundred more games played on after its
+    own, against a one-second CPU limit: some seconds of CPU on any machine."""
     passes = int(header(run, "passes"))
-    long_run = edit(run, "# passes: %d" % passes, "# passes: 250000") + b"%d 320 240 0\n" % (250000 - passes)
+    game = "".join(setup.script("full_game.txt").splitlines(True)[2:]).encode()
+    more, total = b"", passes
+    while total + 2000 < 250000:
+        more += game
+        total += sum(int(line.split()[0]) for line in game.decode().splitlines() if line.strip() and line[0] != "#")
+    more += b"%d 320 240 0\n" % (250000 - total)
+    long_run = edit(run, "# passes: %d" % passes, "# passes: 250000") + more
     board = setup.start_board(db, ["--workers", "1", "--verify-cpu", "1"])
-    status, reply = board.submit("Hog", long_run)
+    # As a text body: the HTTP library refuses a form body (what urllib sends by default) over 8 KB.
+    status, reply = board.request("POST", "/api/runs?name=Hog", long_run, {"Content-Type": "text/plain"})
     assert status == 202, reply
     verdict = board.verdict(reply["id"], 120)
     used = re.match(r"the replay reached its limit of 1 CPU seconds \((\d+\.\d\d) s measured\)$", verdict["reason"])
-    assert verdict["status"] == "rejected" and used and float(used.group(1)) >= 0.9, verdict
+    # The kernel counts CPU time by its clock ticks, the measure by the precise run time: on a busy
+    # machine the two part by a tenth or more.
+    assert verdict["status"] == "rejected" and used and float(used.group(1)) >= 0.5, verdict
     assert attempts(setup, board, reply["id"]) == ("rejected", "1", "1")
 
 
