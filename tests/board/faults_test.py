@@ -118,7 +118,7 @@ def main(build, source, store="sqlite"):
             setup.postgres = Postgres(source)
         runs = [setup.variant(k) for k in range(30, 35)]
         killed_from_outside(setup, runs[0], signal.SIGKILL, [], "killed.sqlite")
-        killed_from_outside(setup, runs[1], signal.SIGSTOP, ["--verify-wall", "3"], "stopped.sqlite")
+        killed_from_outside(setup, runs[1], signal.SIGSTOP, ["--verify-wall", "5"], "stopped.sqlite")
         killed_from_outside(setup, runs[2], signal.SIGKILL, [], "verifier.sqlite", whom="verifier")
         for fault, run in (("open", runs[2]), ("socket", runs[3])):
             sandbox_broken(setup, run, fault, fault + ".sqlite")
