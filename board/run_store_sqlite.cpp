@@ -38,7 +38,8 @@ const char* const kMigrations[] = {
        CREATE UNIQUE INDEX runs_live_inputs ON runs(inputs_hash) WHERE status <> 'rejected';
        CREATE INDEX runs_queue ON runs(status, id);
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
-    // 2: the player_bests table, added beside this one.
+    // 2: the place of the player_bests table's migration, which comes with the players' bests;
+    // nothing of its own.
     "SELECT 1",
     // 3: 'error', a run the board could not verify in all its attempts, held for the operator. Only a
     // CHECK is loosened, which changes nothing stored: the schema's text is edited in place (SQLite's

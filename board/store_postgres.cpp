@@ -44,7 +44,8 @@ const char* const kMigrations[] = {
        CREATE UNIQUE INDEX runs_live_inputs ON runs(inputs_hash) WHERE status <> 'rejected';
        CREATE INDEX runs_queue ON runs(id) WHERE status IN ('pending', 'verifying');
        CREATE INDEX runs_board ON runs(status, name_id, distance_cm);)",
-    // 2: the player_bests table, added beside this one.
+    // 2: the place of the player_bests table's migration, which comes with the players' bests;
+    // nothing of its own.
     "DO $$ BEGIN END $$",
     // 3: 'error', a run the board could not verify in all its attempts, held for the operator.
     R"(ALTER TABLE runs DROP CONSTRAINT runs_status_check;

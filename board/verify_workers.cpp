@@ -54,11 +54,11 @@ void VerifyWorkers::Work() {
                     }
                 }
                 store_.Finish(*job, outcome.verdict, outcome.distanceCm, outcome.reason);
-                if (outcome.verdict == Verdict::TryAgain || outcome.verdict == Verdict::Error) {
+                if (outcome.verdict == Verdict::TryAgain || outcome.verdict == Verdict::Error)
                     std::fprintf(stderr, "stonestomp-board: run %lld %s: %s\n", job->id,
                                  outcome.verdict == Verdict::Error ? "held as error" : "waits", outcome.reason.c_str());
-                    worked = false;  // wait before the next try rather than spin on it
-                }
+                // Wait before the next try rather than spin on it.
+                if (outcome.verdict == Verdict::TryAgain) worked = false;
             }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "stonestomp-board: a worker: %s\n", error.what());
