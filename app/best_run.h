@@ -4,13 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// One line of a replay script: the same input for `count` passes.
-struct RunStep {
-    long count = 0;
-    int x = 0, y = 0;
-    int buttons = 0;  // 1 left, 2 right, 4 middle
-};
+#include "save/run_file.h"
 
 // From the first pass of the title that leads into the game, up to the pass being played.
 struct BestRun {
@@ -24,7 +18,5 @@ struct BestRun {
 void StartBestRun(BestRun& run, long long randomDraws, int heldButtons);
 // One pass's input, as the game used it.
 void AddBestRunPass(BestRun& run, int x, int y, int buttons);
-// The run as a replay script with its header of comment lines.
+// The run as a best run file (save/run_file.h).
 std::string FormatBestRun(const BestRun& run, std::uint32_t distance, const char* version, const char* date);
-// "4216.85" for a distance in hundredths.
-std::string FormatMetres(std::uint32_t distance);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <benchmark/benchmark.h>
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 
 // A fresh folder with the game's image/ and sound/ linked in and an empty Data/, the working
 // directory while it lives, so loading finds the real files and nothing is written beside them.

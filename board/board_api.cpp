@@ -1,7 +1,7 @@
 // The JSON API: submit a run, read one, read the top list and where one player stands, fetch a
 // run's file.
 #include <nlohmann/json.hpp>
-#include "app/best_run.h"
+#include "save/run_file.h"
 #include "board/board_service.h"
 #include "board/player_names.h"
 #include "board/run_file.h"
@@ -84,7 +84,7 @@ SubmitReply SubmitRunFile(Board& board, const std::string& name, const std::stri
     }
     if (body.size() > board.limits.mostBodyBytes) return fail(413, "the run file is too large");
     const RunFileCheck check = CheckRunFile(body, board.limits);
-    if (!check.ok) return fail(400, check.error);
+    if (!check.ok) return fail(check.status, check.error);
 
     NewRun run;
     run.name = name;

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     setup.replayTool = FindReplayTool(options.replayTool);
     if (!setup.replayTool.empty()) setup.replayTool = fs::absolute(setup.replayTool, error).string();
     setup.gameDir = fs::absolute(options.gameDir, error).string();
+    setup.testFault = options.testFault;
     if (!options.verify) options.workers = 0;
     if (options.workers > 0) {
         if (setup.replayTool.empty() || access(setup.replayTool.c_str(), X_OK) != 0) {

@@ -37,7 +37,8 @@ const char* BoardUsage() {
            "  --submit-rate N      submissions per address per minute (default 6)\n"
            "  --lease SECONDS      how long a worker holds a run before another may take it (default 90)\n"
            "  --connections-per-address N  connections one address may hold open (default 64; raise it\n"
-           "                       behind a proxy, whose address every client shares)\n";
+           "                       behind a proxy, whose address every client shares)\n"
+           "  --verify-cpu S       CPU seconds a check may use (default 20); --verify-wall S: wall clock (default 60)\n";
 }
 
 ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
@@ -82,6 +83,15 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
         } else if (option == "--connections-per-address") {
             if (!ParseInt(value, 1, 1000000, o.limits.connectionsPerAddress))
                 return fail("--connections-per-address takes a number from 1 to 1000000");
+        } else if (option == "--verify-cpu") {
+            if (!ParseInt(value, 1, 20, o.limits.verifyCpuSeconds)) return fail("--verify-cpu takes seconds from 1 to 20");
+        } else if (option == "--verify-wall") {
+            if (!ParseInt(value, 1, 60, o.limits.verifyWallSeconds)) return fail("--verify-wall takes seconds from 1 to 60");
+        } else if (option == "--test-fault") {
+            // Not in the usage: the fault tests' own, never a board's in service.
+            o.testFault = value;
+            if (o.testFault != "pause" && o.testFault != "open" && o.testFault != "socket")
+                return fail("--test-fault takes pause, open or socket");
         } else if (option == "--lease") {
             if (!ParseInt(value, 1, 86400, o.leaseSeconds)) return fail("--lease takes seconds from 1 to 86400");
         } else {

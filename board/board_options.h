@@ -14,6 +14,7 @@ struct BoardOptions {
     std::string gameDir = ".";      // the game folder (image/, sound/) the verifier plays in
     std::string replayTool;         // stonestomp-replay; empty: beside the board's executable
     std::string playDir;            // the web build served at /play/; empty: none
+    std::string testFault;          // the fault tests' --test-fault for the verifier; empty: none
     BoardLimits limits;
 };
 

@@ -58,6 +58,8 @@ const char* const kUploadForm =
 std::string StatusText(const RunRecord& run) {
     if (run.status == "verified") return "verified at " + MetresText(run.distanceCm.value_or(0));
     if (run.status == "rejected") return "rejected: " + run.reason;
+    // Held after the board failed to check it (a fault of ours, never of the run).
+    if (run.status == "error") return "not yet verified: the board could not check it and holds it for its operator";
     return "waiting for verification";
 }
 

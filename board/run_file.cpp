@@ -1,9 +1,8 @@
 // Reading a submitted run before it is stored: header, script, limits and the inputs' hash.
 #include "board/run_file.h"
 #include <openssl/evp.h>
-#include <sstream>
-#include "tools/replay/replay_script.h"
-#include "tools/replay/replay_verify.h"
+#include "save/replay_script.h"
+#include "save/run_file.h"
 
 std::string Sha256Hex(const std::string& data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -19,6 +18,9 @@ std::string Sha256Hex(const std::string& data) {
 }
 
 namespace {
+// The rules this board has a verifier for: those of the replay it is built with.
+constexpr int kVerifiedRules[] = {kRulesVersion};
+
 // The game as the replay plays it, whatever the spacing, comments or split of equal lines.
 std::string InputsText(const ParsedScript& script) {
     std::string text = "random " + std::to_string(script.randomDraws) + "\nheld " +
@@ -45,6 +47,18 @@ std::string InputsText(const ParsedScript& script) {
 }
 }  // namespace
 
+bool VerifiesRules(int rules) {
+    for (int known : kVerifiedRules)
+        if (rules == known) return true;
+    return false;
+}
+
+std::string VerifiedRulesText() {
+    std::string text;
+    for (int known : kVerifiedRules) text += (text.empty() ? "" : ", ") + std::to_string(known);
+    return text;
+}
+
 RunFileCheck CheckRunFile(const std::string& body, const BoardLimits& limits) {
     RunFileCheck check;
     auto fail = [&](const std::string& why) {
@@ -61,16 +75,14 @@ RunFileCheck CheckRunFile(const std::string& body, const BoardLimits& limits) {
         return fail("the run claims " + std::to_string(claim.passes) + " passes, more than the board takes (" +
                     std::to_string(limits.mostPasses) + ")");
 
-    std::istringstream lines(body);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("# version:", 0) == 0) {
-            std::istringstream words(line.substr(10));
-            words >> check.version;
-            break;
-        }
-    }
+    check.version = claim.version;
     if (check.version.empty()) return fail("not a best run file: no '# version:' line");
-    if (check.version.size() > 32) return fail("the version line is too long");
+    check.rules = RunRules(claim);
+    if (claim.rules != 0 && !VerifiesRules(claim.rules)) {
+        check.status = 422;
+        return fail("the run was played under rules " + std::to_string(claim.rules) +
+                    "; this board verifies runs of rules " + VerifiedRulesText());
+    }
 
     const ParsedScript script = ParseReplayScript(body);
     if (script.errorLine != 0) return fail("line " + std::to_string(script.errorLine) + ": " + script.error);

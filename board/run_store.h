@@ -34,7 +34,7 @@ struct SubmitResult {
 struct RunRecord {
     long long id = 0;
     std::string name;
-    std::string status;        // pending, verifying, verified, rejected
+    std::string status;        // pending, verifying, verified, rejected, error
     std::optional<std::uint32_t> distanceCm;  // what the board computed, once verified
     std::uint32_t claimedCm = 0;
     long long passes = 0;
@@ -76,9 +76,10 @@ struct VerifyJob {
     std::string version;
 };
 
-// TryAgain: the board could not verify (no tool, no scratch folder); the run waits, its attempt
-// not counted.
-enum class Verdict { Verified, Rejected, TryAgain };
+// TryAgain: the board could not verify (a check killed from outside, a sandbox violation, a verifier
+// that died); the run waits for its next attempt. Error: it could not in all its attempts; the run is
+// held for the operator, neither ranked nor rejected.
+enum class Verdict { Verified, Rejected, TryAgain, Error };
 
 class RunStore {
 public:

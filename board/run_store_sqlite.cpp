@@ -68,6 +68,15 @@ const char* const kMigrations[] = {
            ON CONFLICT (span) DO UPDATE SET players = players + 1;
        END;
        CREATE INDEX runs_player ON runs(name_id);)",
+    // 3: 'error', a run the board could not verify in all its attempts, held for the operator. Only a
+    // CHECK is loosened, which changes nothing stored: the schema's text is edited in place (SQLite's
+    // way for such a change), and Prepare makes the connection read it again.
+    R"(PRAGMA writable_schema = ON;
+       UPDATE sqlite_schema SET sql = replace(sql,
+           'CHECK (status IN (''pending'', ''verifying'', ''verified'', ''rejected''))',
+           'CHECK (status IN (''pending'', ''verifying'', ''verified'', ''rejected'', ''error''))')
+         WHERE type = 'table' AND name = 'runs';
+       PRAGMA writable_schema = OFF;)",
 };
 
 // A verified run becomes its player's best when it goes further, or as far and was sent earlier.
@@ -142,6 +151,14 @@ public:
                 return false;
             }
             if (!Exec("COMMIT", error)) return false;
+            // A schema edited in place is read again once its version number moves.
+            long long schema = 0;
+            {
+                Statement read(db_, "PRAGMA schema_version");
+                if (!read.ok() || read.Step() != SQLITE_ROW) return error = sqlite3_errmsg(db_), false;
+                schema = read.Int(0);
+            }
+            if (!Exec(("PRAGMA schema_version = " + std::to_string(schema + 1)).c_str(), error)) return false;
         }
         // This process owns the file alone, so a run left verifying was left by a board that died.
         return Exec("UPDATE runs SET status = 'pending', lease_until = NULL WHERE status = 'verifying'", error);
@@ -298,8 +315,8 @@ public:
         Transaction tx(*this);
         if (verdict == Verdict::TryAgain) {
             Statement back(db_,
-                           "UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL,"
-                           " attempts = attempts - 1 WHERE id = ? AND status = 'verifying' AND lease_token = ?");
+                           "UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL"
+                           " WHERE id = ? AND status = 'verifying' AND lease_token = ?");
             back.Bind(1, job.id).Bind(2, job.leaseToken);
             if (back.Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));
         } else {
@@ -307,7 +324,9 @@ public:
                            "UPDATE runs SET status = ?, distance_cm = ?, reason = ?, decided = ?,"
                            " verdicts = verdicts + 1, lease_until = NULL"
                            " WHERE id = ? AND status = 'verifying' AND lease_token = ?");
-            done.Bind(1, std::string(verdict == Verdict::Verified ? "verified" : "rejected"));
+            done.Bind(1, std::string(verdict == Verdict::Verified  ? "verified"
+                                     : verdict == Verdict::Error ? "error"
+                                                                 : "rejected"));
             if (verdict == Verdict::Verified) done.Bind(2, static_cast<long long>(distanceCm));
             done.Bind(3, reason).Bind(4, NowText()).Bind(5, job.id).Bind(6, job.leaseToken);
             if (done.Step() != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_));

@@ -78,6 +78,10 @@ const char* const kMigrations[] = {
          FOR EACH ROW EXECUTE FUNCTION count_best_spans();
        CREATE INDEX runs_player ON runs(name_id);
        ANALYZE player_bests, best_spans, runs;)",
+    // 3: 'error', a run the board could not verify in all its attempts, held for the operator.
+    R"(ALTER TABLE runs DROP CONSTRAINT runs_status_check;
+       ALTER TABLE runs ADD CONSTRAINT runs_status_check
+         CHECK (status IN ('pending', 'verifying', 'verified', 'rejected', 'error'));)",
 };
 
 // A verified run becomes its player's best when it goes further, or as far and was sent earlier.
@@ -460,14 +464,16 @@ public:
     bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm, const std::string& reason) override {
         Transaction tx(pool_);
         Result done = verdict == Verdict::TryAgain
-                          ? tx("UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL,"
-                               " attempts = attempts - 1 WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
+                          ? tx("UPDATE runs SET status = 'pending', lease_until = NULL, lease_token = NULL"
+                               " WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
                                {P(job.id), P(job.leaseToken)})
                           : tx("UPDATE runs SET status = $3, distance_cm = $4, reason = $5, decided = $6,"
                                " verdicts = verdicts + 1, lease_until = NULL"
                                " WHERE id = $1 AND status = 'verifying' AND lease_token = $2 RETURNING id",
                                {P(job.id), P(job.leaseToken),
-                                P(std::string(verdict == Verdict::Verified ? "verified" : "rejected")),
+                                P(std::string(verdict == Verdict::Verified  ? "verified"
+                                              : verdict == Verdict::Error ? "error"
+                                                                          : "rejected")),
                                 verdict == Verdict::Verified ? P(static_cast<long long>(distanceCm)) : Null(),
                                 P(reason), P(NowText())});
         const bool mine = done.Rows() == 1;

@@ -27,10 +27,11 @@ void VerifyWorkers::Wake() {
 
 void VerifyWorkers::Work() {
     long long seen = 0;
+    Verifier verifier;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            if (stopping_) return;
+            if (stopping_) break;
             seen = wakes_;
         }
         bool worked = false;
@@ -39,16 +40,25 @@ void VerifyWorkers::Work() {
                 worked = true;
                 VerifyOutcome outcome;
                 if (job->attempt > limits_.mostAttempts) {
-                    outcome.reason = "the replay did not finish in " + std::to_string(limits_.mostAttempts) +
-                                     " attempts";
+                    // Its earlier attempts ended with their worker or their store: never the run's fault.
+                    outcome.verdict = Verdict::Error;
+                    outcome.reason = "the board could not verify this run in " +
+                                     std::to_string(limits_.mostAttempts) + " attempts";
                 } else {
-                    outcome = VerifyRun(setup_, limits_, job->body, job->version);
+                    outcome = VerifyRun(verifier, setup_, limits_, job->body, job->version);
+                    if (outcome.verdict == Verdict::TryAgain && job->attempt >= limits_.mostAttempts) {
+                        outcome.verdict = Verdict::Error;
+                        outcome.reason = "the board could not verify this run in " +
+                                         std::to_string(limits_.mostAttempts) + " attempts; the last: " +
+                                         outcome.reason;
+                    }
                 }
                 store_.Finish(*job, outcome.verdict, outcome.distanceCm, outcome.reason);
-                if (outcome.verdict == Verdict::TryAgain) {
-                    std::fprintf(stderr, "stonestomp-board: run %lld waits: %s\n", job->id, outcome.reason.c_str());
-                    worked = false;  // wait before the next try rather than spin on it
-                }
+                if (outcome.verdict == Verdict::TryAgain || outcome.verdict == Verdict::Error)
+                    std::fprintf(stderr, "stonestomp-board: run %lld %s: %s\n", job->id,
+                                 outcome.verdict == Verdict::Error ? "held as error" : "waits", outcome.reason.c_str());
+                // Wait before the next try rather than spin on it.
+                if (outcome.verdict == Verdict::TryAgain) worked = false;
             }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "stonestomp-board: a worker: %s\n", error.what());
@@ -59,4 +69,5 @@ void VerifyWorkers::Work() {
             wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || wakes_ != seen; });
         }
     }
+    StopVerifier(verifier);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ParsedScript script = ParseReplayScript(std::string(reinterpret_cast<const char*>(data), size));

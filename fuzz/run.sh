@@ -25,7 +25,7 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 declare -A sources=(
   [score_file]="save/score_file.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [key_config]="save/key_config.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
-  [replay_script]="tools/replay/replay_script.cpp"
+  [replay_script]="save/replay_script.cpp"
   [picture_loader]="platform/*/*.cpp"
 )
 # The picture loader runs the whole kit (scripted, headless) over SDL.

@@ -16,8 +16,9 @@ std::uint32_t ReadScoreFile(bool& missing) {
     if (file == nullptr) {
         // Anything else standing there (a folder, a FIFO, a file this user may not read) counts as
         // no file but is left as it is.
+        // Without file access (a check of a run) nothing is there to look at.
         std::error_code error;
-        missing = std::filesystem::symlink_status(kScorePath, error).type() == std::filesystem::file_type::not_found;
+        missing = FileAccess() && std::filesystem::symlink_status(kScorePath, error).type() == std::filesystem::file_type::not_found;
         return kDefaultBestScore;
     }
     // A short file gives its bytes as the low-order bytes; the missing ones stay 0.

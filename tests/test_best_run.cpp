@@ -121,7 +121,7 @@ TEST(BestRun, VerifyTellsEditedFromDamagedFiles) {
         {"the last line cut short", run.substr(0, run.size() - 4), 2,
          "BestRun.txt:" + std::to_string(totalLines) + ":"},
         {"the last lines cut off", run.substr(0, lastLine), 2, "BestRun.txt:" + std::to_string(totalLines - 1) + ":"},
-        {"a distance that is no number", replaced("2222.08 m", "far"), 2, "BestRun.txt:3:"},
+        {"a distance that is no number", replaced("2222.08 m", "far"), 2, "BestRun.txt:4:"},
         {"no header at all", run.substr(run.find("random")), 2, "not a best run"},
         {"an input edited", replaced("\n1 120 212 1\n", "\n1 120 212 0\n"), 1, "differs:"},
         // The same game with a pass after its result would pass for another game on a board.
@@ -209,4 +209,52 @@ TEST(BestRun, KilledWhileSavingTheRunIsNeverBehindTheScore) {
     EXPECT_GT(withRun, 0) << "no kill came after a save";
     std::printf("%d kills, %d with a run, %d of them between the run and its score\n", kills, withRun,
                 withNewBestOnly);
+}
+
+// The rules a run names decide whether it replays, never the program version that wrote it: a run
+// of 1.0.0 (no rules line) and a run of a later release of the same rules verify alike.
+TEST(BestRun, TheRulesVersionDecidesNotTheProgramVersion) {
+    GameFolder folder;
+    WriteBytes("Data/Score.dat", ScoreBytes(0));
+    PlayThreeGames();
+    const std::string run = ReadText("Data/BestRun.txt");
+    const std::string rulesLine = "# rules: " + std::to_string(kRulesVersion) + "\n";
+    ASSERT_NE(run.find("# version: " STONESTOMP_VERSION "\n" + rulesLine), std::string::npos) << run.substr(0, 300);
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = run;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string versionLine = "# version: " STONESTOMP_VERSION "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int rules;   // RunRules
+        int status;  // VerifyBestRun
+        const char* says;
+    };
+    const Case cases[] = {
+        {"as written", run, kRulesVersion, 0, "verified: "},
+        {"written by 1.0.0, with no rules line", edited(versionLine + rulesLine, "# version: 1.0.0\n"), 1, 0,
+         "verified: "},
+        {"written by a later release of the same rules", edited(versionLine, "# version: 1.0.1\n"), kRulesVersion, 0,
+         "verified: "},
+        {"an unknown version with no rules line", edited(versionLine + rulesLine, "# version: 0.9\n"), 0, 2,
+         "made by game version 0.9, which names no rules version"},
+        {"a version before the first release, with a rules line", edited(versionLine, "# version: 0.9.1\n"), 0, 2,
+         "made by game version 0.9.1, which names no rules version"},
+        {"rules this replay does not play", edited(rulesLine, "# rules: 99\n"), 99, 2,
+         "played under rules 99; this replay plays rules "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunRules(ParseRunClaim(c.text)), c.rules) << c.what;
+        const VerifyResult result = VerifyBestRun("run", c.text);
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.message;
+        EXPECT_NE(result.message.find(c.says), std::string::npos) << c.what << ": " << result.message;
+    }
+    for (const char* line : {"# rules: 0\n", "# rules: x\n", "# rules: -1\n"}) {
+        const RunClaim claim = ParseRunClaim(edited(rulesLine, line));
+        EXPECT_NE(claim.errorLine, 0) << line;
+        EXPECT_EQ(claim.error, "the rules must be a whole number from 1") << line;
+    }
 }

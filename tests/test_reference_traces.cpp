@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "save/run_file.h"
 #include "tests/support/temp_dir.h"
 #include "tools/replay/replay_run.h"
 
@@ -131,14 +132,17 @@ std::string CompareTraces(const std::string& want, const std::string& got) {
     return want == got ? std::string() : "the same lines, written differently";
 }
 
-std::string Replay(const fs::path& scriptFile) {
+// The script replayed in a fresh game folder with an empty Data/ or, without files, in an empty
+// folder (as a run is checked in its sandbox).
+std::string Replay(const fs::path& scriptFile, bool gameFiles = true) {
     const ParsedScript script = ParseReplayScript(ReadText(scriptFile));
     EXPECT_EQ(script.errorLine, 0) << scriptFile << ": " << script.error;
     TempWorkDir folder;
-    LinkGameFiles(folder.path());
+    if (gameFiles) LinkGameFiles(folder.path());
     std::FILE* trace = std::tmpfile();
     ReplayOptions options;
     options.trace = trace;
+    options.gameFiles = gameFiles;
     RunReplay(script, options);
     std::string text;
     std::rewind(trace);
@@ -149,21 +153,46 @@ std::string Replay(const fs::path& scriptFile) {
 }
 }  // namespace
 
-TEST(ReferenceTraces, EveryWholeGameScriptReplaysToItsReference) {
+std::vector<fs::path> ReferenceScripts() {
     std::vector<fs::path> scripts;
     for (const auto& entry : fs::directory_iterator(kReplays))
         if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
     std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+TEST(ReferenceTraces, EveryWholeGameScriptReplaysToItsReference) {
+    const std::vector<fs::path> scripts = ReferenceScripts();
     ASSERT_FALSE(scripts.empty());
-    for (const fs::path& script : scripts) {
-        SCOPED_TRACE(script.filename().string());
+    for (const bool gameFiles : {true, false}) {
+        for (const fs::path& script : scripts) {
+            SCOPED_TRACE(script.filename().string() + (gameFiles ? "" : ", without files"));
+            fs::path reference = script;
+            reference.replace_extension(".trace.gz");
+            std::string want;
+            ASSERT_TRUE(ReadGzip(reference, want)) << "cannot read " << reference << "; " << kAccept;
+            const std::string difference = CompareTraces(want, Replay(script, gameFiles));
+            EXPECT_TRUE(difference.empty()) << difference << "\n" << kAccept;
+        }
+    }
+}
+
+// A change of what the reference scripts play is a change of the rules: runs of the old rules would
+// replay to other games. The rules version says so to every board and page.
+TEST(ReferenceTraces, TheRulesVersionNamesTheseTraces) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (const fs::path& script : ReferenceScripts()) {
         fs::path reference = script;
         reference.replace_extension(".trace.gz");
-        std::string want;
-        ASSERT_TRUE(ReadGzip(reference, want)) << "cannot read " << reference << "; " << kAccept;
-        const std::string difference = CompareTraces(want, Replay(script));
-        EXPECT_TRUE(difference.empty()) << difference << "\n" << kAccept;
+        std::string text;
+        ASSERT_TRUE(ReadGzip(reference, text)) << reference;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
     }
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "0x%08lx", crc);
+    EXPECT_EQ(crc, kRulesReferenceTraces)
+        << "the reference traces are no longer those of rules version " << kRulesVersion
+        << ": raise kRulesVersion in save/run_file.h, set kRulesReferenceTraces to " << figure
+        << " and say which rule changed; runs of the old rules then wait for a board that verifies them";
 }
 
 // The comparison names the first frame and field that differ, at any depth.

@@ -4,10 +4,11 @@ set -euo pipefail
 
 # dpkg-dev and file: cpack -G DEB finds the runtime packages the game needs with them.
 # libstb-dev: the replay tool writes PNG pictures (the store screenshots) with it, and F12 in the game.
-# libboost-dev, libsqlite3-dev, libpq-dev, libssl-dev, nlohmann-json3-dev: the board service (Linux only);
-# libcpp-httplib-dev: the replay tool's --submit.
+# libboost-dev, libsqlite3-dev, libpq-dev, libssl-dev, nlohmann-json3-dev, libseccomp-dev: the board
+# service (Linux only); libseccomp-dev sandboxes the check of each submitted run; libcpp-httplib-dev:
+# the replay tool's --submit.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-dev file libstb-dev
-          libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev libboost-dev)
+          libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev libboost-dev libseccomp-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   # openbox: a window manager for the full-screen and resized-window tests.
   # postgresql: the server of the board's throw-away databases (its client psql as well).

@@ -2,9 +2,9 @@
 // watch, that run played at the game's pace with its sound while the player's input is ignored.
 #include <emscripten.h>
 #include <climits>
-#include <sstream>
 #include <string>
 #include "app/best_run.h"
+#include "save/run_file.h"
 #include "app/run_game.h"
 #include "app/start_game.h"
 #include "battle/battle_scene.h"
@@ -12,7 +12,7 @@
 #include "platform/kit/kit.h"
 #include "platform/system/start_failure.h"
 #include "tools/replay/replay_run.h"
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 
 namespace {
 
@@ -58,19 +58,6 @@ void NoteWatchedPass(void* context, long pass, const InputState&, const TitleSce
                    pass == watch.runPasses ? 1 : 0);
 }
 
-// The version named by the run's header, "" when it names none.
-std::string RunVersion(const std::string& text) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("# version:", 0) != 0) continue;
-        std::istringstream words(line.substr(10));
-        std::string version;
-        words >> version;
-        return version.substr(0, 32);
-    }
-    return {};
-}
-
 int WatchRun(double size) {
     if (size > static_cast<double>(kMostScriptBytes)) {
         web_watch_failed("the run file is larger than a run may be");
@@ -79,11 +66,20 @@ int WatchRun(double size) {
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
     web_watched_text(text.data(), static_cast<int>(text.size()));
     text.pop_back();
-    // Another version's rules would play another game from the same input.
-    const std::string version = RunVersion(text);
-    if (!version.empty() && version != STONESTOMP_VERSION) {
-        web_watch_failed(("the run was made by version " + version + " of the game; this page plays version "
-                          STONESTOMP_VERSION).c_str());
+    // Another rules version would play another game from the same inputs; another program version
+    // of the same rules plays the same game.
+    const RunClaim claim = ParseRunClaim(text);
+    const int rules = claim.errorLine == 0 ? RunRules(claim) : kRulesVersion;
+    if (rules == 0 && !claim.version.empty()) {
+        web_watch_failed(("the run was made by version " + claim.version +
+                          " of the game; this page plays version " STONESTOMP_VERSION " and the runs of rules " +
+                          std::to_string(kRulesVersion))
+                             .c_str());
+        return 2;
+    }
+    if (rules != 0 && rules != kRulesVersion) {
+        web_watch_failed(("the run was played under rules " + std::to_string(rules) + "; this page plays rules " +
+                          std::to_string(kRulesVersion) + " (version " STONESTOMP_VERSION ")").c_str());
         return 2;
     }
     Watch watch;

@@ -2,6 +2,7 @@
 // between passes. Also the watch host (the real window with this input) and the controls of
 // hosts/scripted.h that choose a host and look at a run.
 #include "platform/kit/kit.h"
+#include "platform/kit/file_open.h"
 #include "platform/kit/internal.h"
 
 // hosts/scripted_records.cpp: sounds always, draw calls when asked, each run afresh.
@@ -65,10 +66,12 @@ void ResetScript() {
     Core().input = InputSnapshot{};
 }
 
-void ChooseHost(const Host& host, bool drawPixels, bool recordDrawCalls) {
+void ChooseHost(const Host& host, bool drawPixels, bool recordDrawCalls, bool gameFiles = true) {
     if (Core().running) kit::PlatformEnd();
     Core().host = &host;
     Core().drawPixels = drawPixels;
+    Core().gameFiles = gameFiles || drawPixels;
+    SetFileAccess(Core().gameFiles);
     KeepRecords(recordDrawCalls);
     ResetScript();
 }
@@ -82,7 +85,7 @@ const Host kWatchHost = {StartWatch,        StopWatch, WatchMillis,       WatchS
 
 // Called by tests and the replay tool before PlatformInit (a running kit is ended first).
 void kit::UseScriptedKit(const kit::ScriptedKitOptions& options) {
-    ChooseHost(kScriptedHost, options.drawPixels, options.recordDrawCalls);
+    ChooseHost(kScriptedHost, options.drawPixels, options.recordDrawCalls, options.gameFiles);
 }
 
 // Called by the replay tool's watch mode: the real window, sound and pace, the scripted input.

@@ -16,6 +16,10 @@ namespace kit {
 struct ScriptedKitOptions {
     bool drawPixels = true;      // draw into a 640x480 headless surface (pixels can be read)
     bool recordDrawCalls = false;  // keep a record of this pass's draw calls (see ScriptDrawCalls)
+    // Off: no file is opened, for a check of a run in a sandbox. Pictures are loaded as the sizes
+    // their loaders give (the picture table's), sounds and music as if found, and Data/ is absent.
+    // Needs drawPixels off. On again with the next host chosen.
+    bool gameFiles = true;
 };
 
 void UseScriptedKit(const ScriptedKitOptions& options = {});

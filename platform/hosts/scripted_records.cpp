@@ -1,6 +1,7 @@
 // What a run keeps for tests and the replay tool when asked: the draw calls since the last
 // ClearScreen and the sounds started since they were last taken. Linked only into them.
 #include <utility>
+#include "platform/kit/file_open.h"
 #include "platform/kit/internal.h"
 #include "platform/kit/kit.h"
 
@@ -23,6 +24,8 @@ void kit::UseWindowKit() {
     if (Core().running) kit::PlatformEnd();
     Core().host = kShownHost;
     Core().drawPixels = true;
+    Core().gameFiles = true;
+    SetFileAccess(true);
     KeepRecords(false);
     Core().soundsPlayed = nullptr;
 }

@@ -3,6 +3,11 @@
 #pragma once
 #include <cstdio>
 
+// Off: every call below fails at once without touching the file system, and the data folder's lock
+// answers that there is no Data/ folder (a check of a run in a sandbox, which may open nothing).
+void SetFileAccess(bool allowed);
+bool FileAccess();
+
 // An existing regular file (or a link to one) opened for reading, "rb". Null for anything else
 // (missing, a folder, a FIFO, a device), found without ever waiting on it.
 std::FILE* OpenRegularFile(const char* path);

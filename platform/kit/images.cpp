@@ -280,7 +280,8 @@ int LiveImageCount() { return static_cast<int>(images.size()); }
 int kit::LoadImage(const char* fileName, [[maybe_unused]] int flags) {
     if (!Core().running) return -1;
     Picture picture;
-    if (!LoadPicture(fileName, Core().renderer != nullptr, picture)) return -1;
+    // Without files a whole picture has no size the game could ask for: nothing is drawn.
+    if (Core().gameFiles && !LoadPicture(fileName, Core().renderer != nullptr, picture)) return -1;
     const SDL_Rect whole{0, 0, picture.width, picture.height};
     return AddImage(AddPicture(std::move(picture)), whole);
 }
@@ -294,7 +295,13 @@ int kit::LoadImageTiles(const char* fileName, int count, int across, int down, i
     if (!Core().running || across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
     if (static_cast<long long>(across) * down < count) return -1;
     Picture picture;
-    if (!LoadPicture(fileName, Core().renderer != nullptr, picture)) return -1;
+    if (!Core().gameFiles) {
+        // The size the loader gives, as the file of the picture table has it.
+        picture.width = across * tileWidth;
+        picture.height = down * tileHeight;
+    } else if (!LoadPicture(fileName, Core().renderer != nullptr, picture)) {
+        return -1;
+    }
     const int usedAcross = count < across ? count : across;
     const int usedDown = (count - 1) / across + 1;
     const bool fits = static_cast<long long>(usedAcross) * tileWidth <= picture.width &&

@@ -93,9 +93,11 @@ const std::string& CurrentMusicName() { return musicName; }
 int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
     if (!Core().running || fileName == nullptr) return -1;
     buffers = buffers < 1 ? 1 : (buffers > kMostBuffers ? kMostBuffers : buffers);
-    const std::string path = ResolveFileName(fileName);
+    const std::string path = Core().gameFiles ? ResolveFileName(fileName) : std::string();
     SoundRecord record{nullptr, fileName, 0, buffers, 0};
-    if (!audioOpen) {
+    if (!Core().gameFiles) {
+        // Named as if found; nothing plays without a mixer.
+    } else if (!audioOpen) {
         // No mixer, but only a real WAV gives a handle, as with one.
         SDL_AudioSpec format;
         Uint8* samples = nullptr;
@@ -130,9 +132,9 @@ void kit::PlaySound(int sound, int playType, [[maybe_unused]] int restart) {
 int kit::PlayMusic(const char* fileName, int playType) {
     kit::StopMusic();
     if (!Core().running || fileName == nullptr) return -1;
-    const std::string path = ResolveFileName(fileName);
+    const std::string path = Core().gameFiles ? ResolveFileName(fileName) : std::string();
     if (!audioOpen) {
-        if (!FileExists(path)) return -1;
+        if (Core().gameFiles && !FileExists(path)) return -1;
         musicName = fileName;
         return 0;
     }

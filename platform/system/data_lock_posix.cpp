@@ -1,5 +1,6 @@
 // The data folder's lock on POSIX systems: flock on Data/Save.lock, polled so it cannot hang.
 #include "platform/system/data_lock.h"
+#include "platform/kit/file_open.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,6 +24,7 @@ int OpenLockFile() {
 }  // namespace
 
 DataLock LockDataFolder(int waitMillis) {
+    if (!FileAccess()) return DataLock::NoFolder;
     if (held >= 0) return DataLock::Busy;  // one read-compare-write at a time
     const int descriptor = OpenLockFile();
     if (descriptor < 0) {

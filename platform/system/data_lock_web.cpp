@@ -2,6 +2,7 @@
 // for and followed by the page's pre.js (Module.stonestompLock), waited for here with yielding sleeps.
 #include <emscripten.h>
 #include "platform/system/data_lock.h"
+#include "platform/kit/file_open.h"
 
 namespace {
 constexpr int kPollMillis = 5;
@@ -16,6 +17,7 @@ EM_JS(void, web_lock_unlock, (), { if (Module.stonestompLock) Module.stonestompL
 }  // namespace
 
 DataLock LockDataFolder(int waitMillis) {
+    if (!FileAccess()) return DataLock::NoFolder;
     if (web_lock_kept() == 0) return DataLock::Held;
     int waited = 0;
     // The previous save of this tab may still be on its way to storage.

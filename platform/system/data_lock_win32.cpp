@@ -1,5 +1,6 @@
 // The data folder's lock on Windows: LockFileEx on Data\Save.lock, polled so it cannot hang.
 #include "platform/system/data_lock.h"
+#include "platform/kit/file_open.h"
 #include <windows.h>
 
 namespace {
@@ -9,6 +10,7 @@ constexpr int kPollMillis = 5;
 }  // namespace
 
 DataLock LockDataFolder(int waitMillis) {
+    if (!FileAccess()) return DataLock::NoFolder;
     if (held != INVALID_HANDLE_VALUE) return DataLock::Busy;  // one read-compare-write at a time
     // Shared for reading and writing: the lock is the byte range, not the opening. A folder of that
     // name does not open without backup semantics; a link is opened itself, not followed.

@@ -64,6 +64,13 @@ class Setup:
         return board
 
 
+def cpu_ticks(pid, own):
+    """Clock ticks of CPU of the children a process has reaped, and its own as well when asked."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[13]) + int(fields[14]) + (int(fields[11]) + int(fields[12]) if own else 0)
+
+
 def end_process(process, sig, seconds):
     """Signals a child and waits for it; one that takes longer is killed."""
     if process.poll() is None:
@@ -97,16 +104,46 @@ class Board:
 
     def stop(self, sig=signal.SIGTERM):
         if self.process is not None and self.process.poll() is None:
-            # CPU seconds of the verifiers this board has run, for the benchmark.
+            # CPU seconds of the verifiers this board has run, for the benchmark: those it has
+            # reaped and those still running, with the checks they have reaped.
             try:
-                with open("/proc/%d/stat" % self.process.pid) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                self.children_cpu = (int(fields[13]) + int(fields[14])) / os.sysconf("SC_CLK_TCK")
+                ticks = cpu_ticks(self.process.pid, own=False)
+                for pid in self.child_pids():
+                    ticks += cpu_ticks(pid, own=True)
+                self.children_cpu = ticks / os.sysconf("SC_CLK_TCK")
             except OSError:
                 pass
         if self.process is not None:
             end_process(self.process, sig, 20)
         self.process = None
+
+    def child_pids(self, of=None):
+        """The processes whose parent is `of` (the board when None): the board's verifiers."""
+        of = self.process.pid if of is None else of
+        children = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        if int(f.read().rsplit(")", 1)[1].split()[1]) == of:
+                            children.append(int(entry))
+                except (OSError, IndexError, ValueError):
+                    pass
+        return children
+
+    def check_pids(self):
+        """The children checking runs right now: those of the board's verifier processes."""
+        return [pid for verifier in self.child_pids() for pid in self.child_pids(verifier)]
+
+    def wait_for_check(self, seconds=30):
+        """The pid of a child checking a run, once there is one."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            pids = self.check_pids()
+            if pids:
+                return pids[0]
+            time.sleep(0.02)
+        raise AssertionError("no run was being checked after %d s" % seconds)
 
     def request(self, method, path, body=None, headers=None):
         """(status, parsed JSON or text) for one request."""

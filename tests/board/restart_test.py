@@ -1,38 +1,20 @@
 """The board killed (SIGKILL) while runs wait and while one is being verified, then started again:
 every accepted run is verified exactly once and none is lost.
 Usage: restart_test.py BUILD SOURCE"""
-import os
 import signal
 import sqlite3
 import sys
-import time
 
 from board_support import Setup
-
-
-def wait_for_file(path, seconds=20):
-    """Returns once the file is there (or after the time, for the checks to report), taking it away."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end and not os.path.exists(path):
-        time.sleep(0.02)
-    if os.path.exists(path):
-        os.remove(path)
 
 
 def main(build, source):
     setup = Setup(build, source)
     try:
         runs = [setup.variant(k) for k in range(10, 16)]
-        # A replay that says when it starts and takes a while, so the kill finds a run being
-        # verified however fast the machine replays.
-        slow = os.path.join(setup.dir, "slow-replay.sh")
-        started = os.path.join(setup.dir, "verifying")
-        with open(slow, "w") as f:
-            f.write('#!/bin/sh\n[ "$1" = --verify ] && : > "%s"\nsleep 0.5\nexec "%s" "$@"\n'
-                    % (started, setup.replay_exe))
-        os.chmod(slow, 0o755)
-        setup.replay_exe = slow
-        board = setup.start_board(extra=["--workers", "1", "--submit-rate", "1000"])
+        # Each check waits a second before it replays, so the kill finds a run being verified
+        # however fast the machine replays.
+        board = setup.start_board(extra=["--workers", "1", "--submit-rate", "1000", "--test-fault", "pause"])
         accepted, key = [], None
         for round_runs in (runs[:3], runs[3:]):
             for run in round_runs:
@@ -41,7 +23,7 @@ def main(build, source):
                 key = reply.get("key", key)
                 accepted.append(reply["id"])
             # Killed while the first of this round is being replayed and the rest wait.
-            wait_for_file(started)
+            board.wait_for_check()
             board.stop(signal.SIGKILL)
             board.start()
         for run_id in accepted:

@@ -13,11 +13,12 @@
 #include "platform/system/std_streams.h"
 #include "platform/system/system_folders.h"
 #include "tools/replay/replay_png.h"
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_verify.h"
 #ifdef STONESTOMP_HAVE_SUBMIT
 #include "tools/replay/replay_submit.h"
+#include "tools/replay/verify_server.h"
 #endif
 
 namespace {
@@ -29,6 +30,7 @@ int Usage() {
                  "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
 #ifdef STONESTOMP_HAVE_SUBMIT
                  "       stonestomp-replay --submit URL --name NAME FILE   (to a board; waits for its verdict)\n"
+                 "       stonestomp-replay --verify-server [--cpu S] [--wall S] [--memory BYTES]   (the board's verifier)\n"
 #endif
                  "Run it in the game folder: it reads image/ and sound/ and writes Data/ there.\n"
                  "Elsewhere the installed game's pictures and sounds serve, and Data/ only if there is one.\n",
@@ -88,9 +90,9 @@ std::string InstalledGameFiles() {
 int Verify(const char* path) {
     std::string text;
     if (!ReadScript(path, text)) return 2;
-    const VerifyResult result = VerifyBestRun(path, text, InstalledGameFiles());
+    const VerifyResult result = VerifyBestRun(path, text);
     std::fprintf(result.status == 0 ? stdout : stderr, "%s\n", result.message.c_str());
-    return result.status;
+    return result.status == 3 ? 2 : result.status;
 }
 }  // namespace
 
@@ -101,6 +103,21 @@ int main(int argc, char** argv) {
         std::string text;
         if (!ReadScript(argv[5], text)) return 2;
         return SubmitRun(argv[2], argv[4], text);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--verify-server") == 0) {
+        VerifyServerLimits limits;
+        for (int i = 2; i + 1 < argc; i += 2) {
+            char* end = nullptr;
+            const long long value = std::strtoll(argv[i + 1], &end, 10);
+            const bool number = *argv[i + 1] != '\0' && *end == '\0' && value > 0;
+            if (std::strcmp(argv[i], "--cpu") == 0 && number && value <= 3600) limits.cpuSeconds = static_cast<int>(value);
+            else if (std::strcmp(argv[i], "--wall") == 0 && number && value <= 86400) limits.wallSeconds = static_cast<int>(value);
+            else if (std::strcmp(argv[i], "--memory") == 0 && number) limits.memoryBytes = static_cast<std::size_t>(value);
+            else if (std::strcmp(argv[i], "--test-fault") == 0) limits.testFault = argv[i + 1];
+            else return Usage();
+        }
+        if (argc % 2 != 0) return Usage();
+        return ServeVerifications(limits);
     }
 #endif
     const char* scriptPath = nullptr;

@@ -66,7 +66,8 @@ ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options)
     if (options.watch) {
         kit::UseWindowKitWithScriptedInput();
     } else {
-        kit::UseScriptedKit({.drawPixels = !options.shots.empty(), .recordDrawCalls = false});
+        const bool pixels = !options.shots.empty();
+        kit::UseScriptedKit({.drawPixels = pixels, .recordDrawCalls = false, .gameFiles = options.gameFiles || pixels});
     }
     RunHooks hooks;
     hooks.context = &replay;
@@ -75,5 +76,7 @@ ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options)
     hooks.randomDraws = script.randomDraws;
     hooks.heldButtons = script.heldButtons;
     replay.result.status = RunGame(hooks);
+    // The files are there again for whatever the program does next.
+    if (!options.gameFiles) kit::UseScriptedKit();
     return replay.result;
 }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 #include <string>
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 
 struct TitleScene;
 struct BattleScene;
@@ -15,6 +15,7 @@ struct ReplayOptions {
     bool shotPng = false;         // PNG pictures instead of BMP
     int shotScale = 1;            // PNG pictures enlarged by whole pixels
     bool watch = false;           // a real window at the game's pace, with sound
+    bool gameFiles = true;        // off: no file opened (ScriptedKitOptions), without pictures
     // Called after every pass's update and drawing, before any scene switch of that pass.
     std::function<void(long pass, const TitleScene* title, const BattleScene* battle,
                        const std::vector<std::string>& sounds)> observer;

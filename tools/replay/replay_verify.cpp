@@ -1,116 +1,11 @@
-// Verifying a best run: parse its claim, replay it in a scratch folder, compare.
+// Verifying a best run: parse its claim, replay it without files, compare.
 #include "tools/replay/replay_verify.h"
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <sstream>
-#include "app/best_run.h"
 #include "battle/battle_scene.h"
+#include "save/replay_script.h"
 #include "tools/replay/replay_run.h"
-#include "tools/replay/replay_script.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-// "4216.85 m": whole metres and exactly two digits of hundredths.
-bool ParseMetres(const std::string& text, std::uint32_t& out) {
-    std::istringstream in(text);
-    std::string number, unit, extra;
-    if (!(in >> number >> unit) || unit != "m" || (in >> extra)) return false;
-    const std::size_t dot = number.find('.');
-    if (dot == std::string::npos || dot == 0 || number.size() - dot != 3) return false;
-    const std::string whole = number.substr(0, dot) + number.substr(dot + 1);
-    if (whole.find_first_not_of("0123456789") != std::string::npos || whole.size() > 10) return false;
-    const unsigned long long value = std::strtoull(whole.c_str(), nullptr, 10);
-    if (value > 0xffffffffULL) return false;
-    out = static_cast<std::uint32_t>(value);
-    return true;
-}
-
-bool ParseCount(const std::string& text, long long& out) {
-    std::istringstream in(text);
-    std::string word, extra;
-    if (!(in >> word) || (in >> extra) || word.find_first_not_of("0123456789") != std::string::npos ||
-        word.size() > 15)
-        return false;
-    out = std::strtoll(word.c_str(), nullptr, 10);
-    return true;
-}
-
-// A scratch game folder: the pictures and sounds of gameFiles (or the working directory), an
-// empty Data/.
-struct Scratch {
-    fs::path previous;
-    fs::path folder;
-};
-
-bool EnterScratch(Scratch& scratch, const std::string& gameFiles, std::string& why) {
-    std::error_code error;
-    scratch.previous = fs::current_path(error);
-    if (error) return why = "cannot read the working directory", false;
-    std::random_device seed;
-    const fs::path base = fs::temp_directory_path(error);
-    if (error) return why = "no temporary folder", false;
-    for (int attempt = 0; attempt < 100 && scratch.folder.empty(); ++attempt) {
-        const fs::path candidate = base / ("stonestomp-verify-" + std::to_string(seed()));
-        if (fs::create_directory(candidate, error)) scratch.folder = candidate;
-    }
-    if (scratch.folder.empty()) return why = "cannot make a scratch folder", false;
-    fs::create_directory(scratch.folder / "Data", error);
-    const fs::path source = gameFiles.empty() ? scratch.previous : fs::path(gameFiles);
-    for (const char* part : {"image", "sound"}) {
-        if (error) break;
-        fs::create_directory_symlink(source / part, scratch.folder / part, error);
-        if (error) {
-            // Windows lets few users make links; a copy serves as well.
-            error.clear();
-            fs::copy(source / part, scratch.folder / part, fs::copy_options::recursive, error);
-        }
-    }
-    if (!error) fs::current_path(scratch.folder, error);
-    if (error) {
-        fs::remove_all(scratch.folder, error);
-        return why = "cannot prepare a scratch folder", false;
-    }
-    return true;
-}
-
-void LeaveScratch(const Scratch& scratch) {
-    std::error_code error;
-    fs::current_path(scratch.previous, error);
-    fs::remove_all(scratch.folder, error);  // removes the links (never what they point to) or the copies
-}
-}  // namespace
-
-RunClaim ParseRunClaim(const std::string& text) {
-    RunClaim claim;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("# distance:", 0) == 0) {
-            claim.distanceLine = number;
-            claim.hasDistance = ParseMetres(line.substr(11), claim.distance);
-            if (!claim.hasDistance) {
-                claim.errorLine = number;
-                claim.error = "the distance must read like '4216.85 m'";
-                return claim;
-            }
-        } else if (line.rfind("# passes:", 0) == 0) {
-            claim.passesLine = number;
-            claim.hasPasses = ParseCount(line.substr(9), claim.passes);
-            if (!claim.hasPasses) {
-                claim.errorLine = number;
-                claim.error = "the passes must be a whole number";
-                return claim;
-            }
-        }
-    }
-    return claim;
-}
-
-VerifyResult VerifyBestRun(const std::string& path, const std::string& text, const std::string& gameFiles) {
+VerifyResult VerifyBestRun(const std::string& path, const std::string& text) {
     VerifyResult result;
     auto unusable = [&](int line, const std::string& what) {
         result.status = 2;
@@ -121,6 +16,12 @@ VerifyResult VerifyBestRun(const std::string& path, const std::string& text, con
     if (claim.errorLine != 0) return unusable(claim.errorLine, claim.error);
     if (!claim.hasDistance) return unusable(0, "no '# distance:' line: not a best run file");
     if (!claim.hasPasses) return unusable(0, "no '# passes:' line: not a best run file");
+    // Another rules version would play another game from the same inputs.
+    if (claim.rules != 0 && claim.rules != kRulesVersion)
+        return unusable(0, "played under rules " + std::to_string(claim.rules) + "; this replay plays rules " +
+                               std::to_string(kRulesVersion));
+    if (!claim.version.empty() && RunRules(claim) == 0)
+        return unusable(0, "made by game version " + claim.version + ", which names no rules version");
     const ParsedScript script = ParseReplayScript(text);
     if (script.errorLine != 0) return unusable(script.errorLine, script.error);
     if (script.totalFrames != claim.passes) {
@@ -131,13 +32,11 @@ VerifyResult VerifyBestRun(const std::string& path, const std::string& text, con
                                       ") says " + std::to_string(claim.passes) + ": cut short or edited");
     }
 
-    Scratch scratch;
-    std::string why;
-    if (!EnterScratch(scratch, gameFiles, why)) return unusable(0, why);
     bool ended = false;
     std::uint32_t reached = 0;
     long resultPass = 0;  // the pass that shows the result, where the game keeps a new best's run
     ReplayOptions options;
+    options.gameFiles = false;
     options.observer = [&](long pass, const TitleScene*, const BattleScene* battle,
                            const std::vector<std::string>&) {
         ended = battle != nullptr && battle->sequence.phase != BattlePhase::Start && battle->sequence.phase != BattlePhase::Play;
@@ -145,8 +44,11 @@ VerifyResult VerifyBestRun(const std::string& path, const std::string& text, con
         if (resultPass == 0 && battle != nullptr && battle->sequence.resultDigit.visible) resultPass = pass;
     };
     const ReplayResult replay = RunReplay(script, options);
-    LeaveScratch(scratch);
-    if (replay.status != 0) return unusable(0, "the game could not be played");
+    if (replay.status != 0) {
+        result.status = 3;
+        result.message = "the game could not be played";
+        return result;
+    }
 
     const std::string claimed = FormatMetres(claim.distance) + " m";
     // Passes played on after the result would make the same game look like another.

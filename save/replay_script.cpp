@@ -1,5 +1,5 @@
 // Parsing of replay scripts, strict enough that a typo stops the run before it starts.
-#include "tools/replay/replay_script.h"
+#include "save/replay_script.h"
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
