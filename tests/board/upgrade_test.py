@@ -56,24 +56,21 @@ def check_players(board, top):
 
 
 def check_verdicts_out_of_order(setup):
-    """Two equal runs of one player: the first waits in a slow replay while the second is verified."""
+    """Two equal runs of one player: the first held stopped in its check while the second is verified."""
     first, second = setup.variant(8), setup.variant(9)
-    held = os.path.join(setup.dir, "held.txt")
-    with open(held, "wb") as f:
-        f.write(first)
-    slow = os.path.join(setup.dir, "slow-replay.sh")
-    with open(slow, "w") as f:
-        f.write('#!/bin/sh\n[ "$1" = --verify ] && cmp -s "$2" "%s" && sleep 2\nexec "%s" "$@"\n'
-                % (held, setup.replay_exe))
-    os.chmod(slow, 0o755)
-    setup.replay_exe = slow
-    board = setup.start_board("ties.sqlite", ["--workers", "2", "--submit-rate", "1000"])
+    # Each check waits a second before it replays, so the first one is caught while it runs.
+    board = setup.start_board("ties.sqlite", ["--workers", "2", "--submit-rate", "1000", "--test-fault", "pause"])
     status, one = board.submit("Twice", first)
     assert status == 202, one
-    status, two = board.submit("Twice", second, one["key"])
-    assert status == 202, two
-    assert board.verdict(two["id"])["status"] == "verified"
-    assert board.request("GET", "/api/runs/%d" % one["id"])[1]["status"] == "pending", "the slow replay was not slow"
+    held = board.wait_for_check()
+    os.kill(held, signal.SIGSTOP)
+    try:
+        status, two = board.submit("Twice", second, one["key"])
+        assert status == 202, two
+        assert board.verdict(two["id"])["status"] == "verified"
+        assert board.request("GET", "/api/runs/%d" % one["id"])[1]["status"] == "pending", "the first check ended"
+    finally:
+        os.kill(held, signal.SIGCONT)
     assert board.verdict(one["id"])["status"] == "verified"
     status, top = board.request("GET", "/api/top?limit=500")
     assert [e["id"] for e in top if e["name"] == "Twice"] == [one["id"]], top
