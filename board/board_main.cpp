@@ -151,7 +151,9 @@ int main(int argc, char** argv) {
     });
     AddApiRoutes(server, board);
     AddPageRoutes(server, board);
-    // The game's page asks for its own headers to learn that a board serves it.
+    // The game's page asks for its own headers to learn that a board serves it; its web app
+    // manifest goes out as one, so a phone offers installing the page.
+    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
     if (!options.playDir.empty() &&
         !server.set_mount_point("/play", options.playDir, {{"X-StoneStomp-Board", STONESTOMP_VERSION}})) {
         std::fprintf(stderr, "stonestomp-board: cannot serve %s at /play/\n", options.playDir.c_str());
