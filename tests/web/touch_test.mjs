@@ -242,6 +242,16 @@ try {
   await waitPasses(60);
   check(await passes() >= offlineFrom + 60 && await page.evaluate(() => Module.stonestompTouch.buttons === 0),
         'offline, a game starts and plays');
+  // The browser's back during a game asks first, the game held still; Keep playing goes on.
+  await page.goBack({ timeout: 10000 }).catch(() => null);
+  await waitFor(() => document.getElementById('leave').classList.contains('open'), 5000, 'the question before leaving');
+  const askedFrom = await passes();
+  await sleep(1000);
+  check(await passes() <= askedFrom + 1 && (await page.evaluate(() => location.href)) === url,
+        'back during a game asks before leaving, and the game holds still');
+  await page.touchscreen.tap(...Object.values(await centre('#stay')));
+  await waitPasses(30);
+  check(!(await page.evaluate(() => document.getElementById('leave').classList.contains('open'))), 'Keep playing goes back to the game');
   await page.setOfflineMode(false);
 
   // A new version of the site: the open page keeps its version until the player takes the new one,
