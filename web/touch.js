@@ -30,10 +30,9 @@
   }
   function padOf(target) {
     for (var e = target; e && e.getAttribute; e = e.parentNode) {
-      var bit = Number(e.getAttribute('data-button'));
-      if (bit) return bit;
+      if (Number(e.getAttribute('data-button'))) return e;
     }
-    return 0;
+    return null;
   }
   // Buttons, links and the page's panels keep their own taps; the rest of the page is the field.
   function isField(target) {
@@ -48,12 +47,13 @@
     var claimed = false;
     for (var i = 0; i < e.changedTouches.length; i++) {
       var t = e.changedTouches[i];
-      var bit = padOf(t.target);
-      if (bit) {
+      var pad = padOf(t.target);
+      if (pad) {
+        var bit = Number(pad.getAttribute('data-button'));
         fingers[t.identifier] = { pad: bit };
         heldBy[bit]++;
         keep[bit] = MIN_PASSES;
-        t.target.classList && t.target.classList.add('held');
+        pad.classList.add('held');
         claimed = true;
       } else if (isField(t.target)) {
         fingers[t.identifier] = { x0: t.clientX, y0: t.clientY, at: e.timeStamp, far: false };
