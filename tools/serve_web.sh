@@ -16,7 +16,7 @@ import http.server, os, sys
 
 site, port = sys.argv[1], int(sys.argv[2])
 types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-         ".data": "application/octet-stream"}
+         ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png"}
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *args, **kwargs):

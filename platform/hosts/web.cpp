@@ -1,8 +1,9 @@
 // The browser host: the page's canvas shows the kit's back buffer, turned into RGBA bytes in the
 // wasm heap at each present and put from there onto the canvas (an OffscreenCanvas where there is
 // one); pacing by sleeps that yield to the page (Asyncify); the pointer and buttons followed by the
-// page itself, the gamepads read through the page's Gamepad API; a pause while the page is hidden;
-// F12 downloads the picture.
+// page itself (the mouse, and fingers through the page's touch controls), the gamepads read through
+// the page's Gamepad API; a pause while the page is hidden or holds the game; F12 downloads the
+// picture.
 #include <emscripten.h>
 #include <cmath>
 #include <cstddef>
@@ -88,10 +89,20 @@ EM_JS(void, web_remove_input, (), {
     Module.stonestompListeners = [];
 });
 
-EM_JS(void, web_input_taken, (), { if (Module.stonestompInput) Module.stonestompInput.moved = false; });
+// The page's touch controls (web/touch.js), when it has them, give the buttons their fingers hold
+// in this pass; the fingers' pointer is the pointer above.
+EM_JS(void, web_input_taken, (), {
+    var input = Module.stonestompInput;
+    if (!input) return;
+    input.moved = false;
+    input.touchButtons = Module.stonestompTouchPass ? Module.stonestompTouchPass() : 0;
+});
 EM_JS(int, web_input_x, (), { return Module.stonestompInput ? Module.stonestompInput.x : 0; });
 EM_JS(int, web_input_y, (), { return Module.stonestompInput ? Module.stonestompInput.y : 0; });
-EM_JS(int, web_input_buttons, (), { return Module.stonestompInput ? Module.stonestompInput.buttons : 0; });
+EM_JS(int, web_input_buttons, (), {
+    var input = Module.stonestompInput;
+    return input ? input.buttons | (input.touchButtons || 0) : 0;
+});
 EM_JS(int, web_key_down, (const char* code), {
     var input = Module.stonestompInput, name = UTF8ToString(code);
     if (!input) return 0;
@@ -203,8 +214,12 @@ EM_JS(void, web_show, (const std::uint8_t* rgba), {
     screen.context.putImageData(screen.image, 0, 0);
 });
 
-// 1 while the page asks the game to hold still: hidden, or its start overlay not yet clicked.
-EM_JS(int, web_page_hidden, (), { return typeof document !== 'undefined' && document.hidden ? 1 : 0; });
+// 1 while the page asks the game to hold still: hidden, held by the page (a phone held upright, the
+// question before leaving), or its start overlay not yet clicked.
+EM_JS(int, web_page_hidden, (), {
+    if (typeof document !== 'undefined' && document.hidden) return 1;
+    return Module.stonestompHeld && Module.stonestompHeld() ? 1 : 0;
+});
 EM_JS(int, web_waiting_for_start, (), { return Module.stonestompWaitForStart && !Module.stonestompStarted ? 1 : 0; });
 
 // What the page's tests and docs/performance.md's figures read: when the first picture was shown, the

@@ -2,7 +2,7 @@
 // form is shown pending, then ranked at the distance the board computed; a name holding <script>
 // is shown as text; a forged run is shown rejected with its reason. Given the browser build, the
 // board serves it at /play/: a verified run's Watch link plays it there to its end, and the game's
-// page submits the best run kept there.
+// page submits the best run kept there, and says when it is offline.
 //
 //   node board_page_test.mjs BOARD REPLAY SOURCE_DIR [SITE_DIR]
 import { spawn, spawnSync } from 'node:child_process';
@@ -164,6 +164,21 @@ try {
     const keys = JSON.parse(await game.evaluate(() => localStorage.getItem('stonestompBoardKeys')) || '{}');
     check(/^[0-9a-f]{64}$/.test(keys['player two'] || ''), 'the page keeps the key for the name');
     const id = Number(await game.$eval('#verdict a', (e) => /\d+$/.exec(e.getAttribute('href'))[0]).catch(() => 0));
+    // Started again from its kept files with no network, the page says plainly that the board is
+    // out of reach and offers no submit; back online, it offers it again.
+    const boardSays = () => game.evaluate(() => ({
+      offline: !document.getElementById('offline').hidden, panel: !document.getElementById('board').hidden,
+      submit: !document.getElementById('submit').hidden, text: document.getElementById('offline').textContent }));
+    await game.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await game.setOfflineMode(true);
+    await game.reload({ waitUntil: 'load' });
+    await game.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: 30000 }).catch(() => {});
+    const offline = await boardSays();
+    check(offline.offline && offline.panel && !offline.submit, `offline, the game's page says so: ${offline.text}`);
+    await game.setOfflineMode(false);
+    await game.waitForFunction(() => document.getElementById('offline').hidden, { timeout: 30000 }).catch(() => {});
+    const online = await boardSays();
+    check(!online.offline && online.panel && online.submit, 'back online, it offers submitting again');
     await game.close();
 
     // Watching that run from its page: it plays by itself from where its game began, the

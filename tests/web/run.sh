@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build's tests: builds the page and the node replay tool (SDL from its cached
 # prefix), compares the node replays with the Linux ones, then drives the served page in Debian's
-# headless Chromium. Installs what it needs (emscripten, chromium, puppeteer-core from npm).
+# headless Chromium, with a mouse and as a phone by touch. Installs what it needs (emscripten, chromium, puppeteer-core from npm).
 #
 #   tests/web/run.sh [LINUX_BUILD_DIR]     default build/ (its replay tool is built if missing)
 set -euo pipefail
@@ -30,8 +30,10 @@ replay=$root/$linux_build/tools/stonestomp-replay
 
 work=$(mktemp -d)
 server=""
+phone_server=""
 cleanup() {
   [[ -n $server ]] && kill "$server" 2>/dev/null || true
+  [[ -n $phone_server ]] && kill "$phone_server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -55,6 +57,20 @@ timeout 900 node tests/web/page_test.mjs "http://127.0.0.1:$port/" "$replay" "$r
 mkdir -p build-web/page-test
 cp "$work"/out/* build-web/page-test/ 2>/dev/null || true
 stamp "page test done (pictures and timings in build-web/page-test/)"
+# The phone: touch play, the manifest, offline play and an update, on a copy of the site that the
+# test changes (without the .gz copies, so what it changes is what is served).
+cp -r build-web/site "$work/site"
+find "$work/site" -name '*.gz' -delete
+phone_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+bash tools/serve_web.sh "$work/site" "$phone_port" 2>/dev/null &
+phone_server=$!
+for _ in $(seq 50); do
+  curl -sf "http://127.0.0.1:$phone_port/" >/dev/null && break
+  sleep 0.2
+done
+timeout 900 node tests/web/touch_test.mjs "http://127.0.0.1:$phone_port/" "$work/site" "$replay" "$root" "$work/out" || status=$?
+cp "$work"/out/touch-* build-web/page-test/ 2>/dev/null || true
+stamp "touch test done"
 # The board's page, where the board is built (Linux, with its libraries), with the game's page
 # served at /play/.
 board=${replay%/tools/stonestomp-replay}/board/stonestomp-board

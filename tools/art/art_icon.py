@@ -1,4 +1,5 @@
-"""The game's icon at every size the desktop asks for: the title's golem on a round stone badge."""
+"""The game's icon at every size the desktop and the page's web app manifest ask for: the title's golem
+on a round stone badge."""
 import os
 import struct
 import zlib
@@ -8,6 +9,7 @@ from palette import INK, STONE, TEAL
 from paint import fill_ellipse
 
 SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+WEB_SIZES = [192, 512]  # the sizes a browser needs to offer installing the page
 SUB = 4  # samples per pixel along each axis
 
 
@@ -98,3 +100,7 @@ def main(root):
         os.makedirs(folder, exist_ok=True)
         write_rgba_png(render(size, golem), size,
                        os.path.join(folder, "stonestomp.png"))
+    folder = os.path.join(root, "web", "icons")
+    os.makedirs(folder, exist_ok=True)
+    for size in WEB_SIZES:
+        write_rgba_png(render(size, golem), size, os.path.join(folder, "icon-%d.png" % size))
