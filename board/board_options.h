@@ -14,6 +14,8 @@ struct BoardOptions {
     std::string gameDir = ".";      // the game folder (image/, sound/) the verifier plays in
     std::string replayTool;         // stonestomp-replay; empty: beside the board's executable
     std::string playDir;            // the web build served at /play/; empty: none
+    std::string picturesDir;        // runs' kept pictures; empty: beside the store
+    std::string siteUrl;            // the board's address in shared links; empty: the Host asked for
     BoardLimits limits;
 };
 

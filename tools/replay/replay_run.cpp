@@ -66,7 +66,7 @@ ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options)
     if (options.watch) {
         kit::UseWindowKitWithScriptedInput();
     } else {
-        kit::UseScriptedKit({.drawPixels = !options.shots.empty(), .recordDrawCalls = false});
+        kit::UseScriptedKit({.drawPixels = options.drawPixels || !options.shots.empty(), .recordDrawCalls = false});
     }
     RunHooks hooks;
     hooks.context = &replay;
