@@ -126,8 +126,7 @@ std::string RunChartSvg(const StoryView& story) {
            "the game\" data-samples=\"" +
            samples +
            "\"><path d=\"M44 8H592M44 88H592M44 168H592\" stroke=\"var(--stone1)\"/>"
-           "<text x=\"40\" y=\"14\" fill=\"var(--stone5)\" font-size=\"11\" text-anchor=\"end\">" +
-           MetresText(most) +
+           "<text x=\"48\" y=\"22\" fill=\"var(--stone5)\" font-size=\"12\">" + MetresText(most) +
            "</text><polyline id=\"distance-line\" fill=\"none\" stroke=\"var(--gold)\" stroke-width=\"2\" points=\"" +
            distance + "\"/><polyline id=\"hp-line\" fill=\"none\" stroke=\"var(--red)\" stroke-width=\"2\" points=\"" +
            hp + "\"/><g stroke=\"currentColor\" stroke-width=\"2\">" + marks + "</g></svg>";
@@ -141,13 +140,16 @@ std::string BestChartSvg(const std::vector<RunRecord>& oldestFirst) {
     if (bests.empty()) return "";
     const std::uint32_t most = std::max(bests.back(), 1u);
     const double steps = static_cast<double>(std::max<std::size_t>(bests.size() - 1, 1));
-    std::string points;
-    for (std::size_t i = 0; i < bests.size(); ++i)
-        points += Number(kLeft + (kRight - kLeft) * static_cast<double>(i) / steps) + "," +
-                  Number(kBottom - (kBottom - kTop) * bests[i] / most) + " ";
+    std::string points, dots;
+    for (std::size_t i = 0; i < bests.size(); ++i) {
+        const std::string x = Number(kLeft + (kRight - kLeft) * static_cast<double>(i) / steps);
+        const std::string y = Number(kBottom - (kBottom - kTop) * bests[i] / most);
+        points += x + "," + y + " ";
+        dots += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"4\"/>";
+    }
     return "<svg class=\"chart\" id=\"best-chart\" viewBox=\"0 0 600 180\" role=\"img\" aria-label=\"Best after "
            "each verified run\"><path d=\"M44 8H592M44 168H592\" stroke=\"var(--stone1)\"/>"
-           "<text x=\"40\" y=\"14\" fill=\"var(--stone5)\" font-size=\"11\" text-anchor=\"end\">" +
-           MetresText(most) + "</text><polyline fill=\"none\" stroke=\"var(--gold)\" stroke-width=\"2\" points=\"" +
-           points + "\"/></svg>";
+           "<text x=\"48\" y=\"22\" fill=\"var(--stone5)\" font-size=\"12\">" + MetresText(most) +
+           "</text><polyline fill=\"none\" stroke=\"var(--gold)\" stroke-width=\"2\" points=\"" +
+           points + "\"/><g fill=\"var(--gold)\">" + dots + "</g></svg>";
 }

@@ -74,15 +74,16 @@ const char* const kGetTheGame =
     "source with <code>./play.sh</code>, play, and send the best run it keeps in "
     "<code>Data/BestRun.txt</code>.</p>\n";
 
-const char* const kUploadForm =
-    "<section class=\"panel\">\n<h2>Submit your best run</h2>\n"
-    "<p>Your best run is <code>Data/BestRun.txt</code> in the game folder. The board replays it and ranks the "
-    "distance it reaches.</p>\n"
-    "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">\n"
-    "<p><label>Name <input name=\"name\" maxlength=\"24\" required></label></p>\n"
-    "<p><label>Key <input name=\"key\" size=\"30\" autocomplete=\"off\"></label> (empty for a new name)</p>\n"
-    "<p><label>Run file <input type=\"file\" name=\"run\" accept=\".txt,text/plain\" required></label></p>\n"
-    "<p><button type=\"submit\">Submit</button></p>\n</form>\n</section>";
+std::string UploadForm() {
+    return "<section class=\"panel\">\n<h2>" + PixelText("Submit your best run", 2) +
+           "</h2>\n<p>Your best run is <code>Data/BestRun.txt</code> in the game folder. The board replays it and "
+           "ranks the distance it reaches.</p>\n"
+           "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">\n"
+           "<p><label>Name <input name=\"name\" maxlength=\"24\" required></label></p>\n"
+           "<p><label>Key <input name=\"key\" size=\"30\" autocomplete=\"off\"></label> (empty for a new name)</p>\n"
+           "<p><label>Run file <input type=\"file\" name=\"run\" accept=\".txt,text/plain\" required></label></p>\n"
+           "<p><button type=\"submit\">Submit</button></p>\n</form>\n</section>";
+}
 
 std::string StatusText(const RunRecord& run) {
     if (run.status == "verified") return "verified at " + MetresText(run.distanceCm.value_or(0));
@@ -145,9 +146,12 @@ std::string MomentsHtml(const StoryView& story) {
     if (story.lastHit > 0)
         list += "<li class=\"hit\" id=\"last-hit\">Last hit at " + MetresText(story.lastHitDistance) + " (pass " +
                 std::to_string(story.lastHit) + ")</li>";
-    return "<p id=\"moments-count\">" + std::to_string(story.dashes) + " dashes, " + std::to_string(story.repairs) +
-           " repairs, " + std::to_string(story.hits) + " hits in " + std::to_string(story.passes) +
-           " passes.</p>\n<ol id=\"moments\">" + list + "</ol>\n";
+    const auto count = [](long n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return "<p id=\"moments-count\">" + count(story.dashes, "dash", "dashes") + ", " +
+           count(story.repairs, "repair", "repairs") + ", " + count(story.hits, "hit", "hits") + " in " +
+           std::to_string(story.passes) + " passes.</p>\n<ol id=\"moments\">" + list + "</ol>\n";
 }
 
 std::string StoryHtml(const RunRecord& run, const StoryLookup& lookup) {
@@ -166,6 +170,9 @@ std::string StoryHtml(const RunRecord& run, const StoryLookup& lookup) {
             "hit</span></p>\n" +
             MomentsHtml(story);
     const std::string id = std::to_string(run.id);
+    if (story.endPass == 0)
+        return body + "<p id=\"no-pictures\">Its pictures would take longer to draw than the board allows.</p>\n"
+                      "</section>";
     body += "<div class=\"shots\">";
     for (const auto& [which, caption, pass] :
          {std::tuple{"start", "The start", story.startPass}, std::tuple{"busiest", "The busiest moment", story.busiestPass},
@@ -207,7 +214,7 @@ std::string Refresh(const RunRecord& run, const StoryLookup& story, const std::s
     return waiting ? "<meta http-equiv=\"refresh\" content=\"2; url=" + url + "\">" : "";
 }
 
-ShareTags RunShare(const RunRecord& run, const std::string& site) {
+ShareTags RunShare(const RunRecord& run, const StoryLookup& story, const std::string& site) {
     const std::string id = std::to_string(run.id);
     ShareTags share;
     share.url = site + "/runs/" + id;
@@ -215,7 +222,9 @@ ShareTags RunShare(const RunRecord& run, const std::string& site) {
         share.title = run.name + ": " + MetresText(*run.distanceCm) + " on the StoneStomp board";
         share.description = "Run " + id + " by " + run.name + ", verified at " + MetresText(*run.distanceCm) +
                             " in " + std::to_string(run.passes) + " passes by replaying it.";
-        share.image = site + "/runs/" + id + "/end.png";
+        const bool noPictures = story.state == StoryState::Failed ||
+                                (story.state == StoryState::Ready && story.story.endPass == 0);
+        share.image = noPictures ? site + "/art/logo.png" : site + "/runs/" + id + "/end.png";
     } else {
         share.title = "Run " + id + " by " + run.name + " on the StoneStomp board";
         share.description = "Run " + id + ": " + StatusText(run);
@@ -333,7 +342,7 @@ void AddPageRoutes(HttpRoutes& routes, Board& board) {
                     "best can be submitted from the game's page.</p>\n";
         else
             body += kGetTheGame;
-        SendPage(res, 200, "StoneStomp board", body + kUploadForm);
+        SendPage(res, 200, "StoneStomp board", body + UploadForm());
     });
     AddRoute(routes, "GET", R"(/runs/(\d{1,18}))", [&board](const HttpRequest& req, HttpReply& res) {
         const long long id = IdOf(req);
@@ -342,7 +351,7 @@ void AddPageRoutes(HttpRoutes& routes, Board& board) {
         const StoryLookup story = StoryFor(board, *run);
         SendPage(res, 200, "Run " + std::to_string(id) + " by " + run->name,
                  RunPage(*run, "", !board.playDir.empty(), story),
-                 Refresh(*run, story, "/runs/" + std::to_string(id)) + ShareHead(RunShare(*run, SiteUrl(board, req))));
+                 Refresh(*run, story, "/runs/" + std::to_string(id)) + ShareHead(RunShare(*run, story, SiteUrl(board, req))));
     });
     AddRoute(routes, "GET", R"(/runs/(\d{1,18})/(start|busiest|end)\.png)",
              [&board](const HttpRequest& req, HttpReply& res) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <nlohmann/json.hpp>
 #include "board/limited_child.h"
 
@@ -46,31 +47,46 @@ StoryLookup Draw(RunPictures& pictures, long long id, const std::string& body) {
     std::string pattern = (fs::path(pictures.folder) / ".drawing-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return lookup;
     const fs::path scratch = pattern;
-    bool ready = WriteSmallFile(scratch / "run.txt", body) && fs::create_directory(scratch / "out", error) &&
-                 fs::create_directory(scratch / "Data", error);
-    for (const char* part : {"image", "sound"})
-        if (ready) fs::create_directory_symlink(fs::path(pictures.gameDir) / part, scratch / part, error), ready = !error;
+    bool ready = WriteSmallFile(scratch / "run.txt", body) && fs::create_directory(scratch / "Data", error);
+    for (const char* part : {"image", "sound"}) {
+        if (ready) fs::create_directory_symlink(fs::path(pictures.gameDir) / part, scratch / part, error);
+        ready = ready && !error;
+    }
     if (!ready) {
         fs::remove_all(scratch, error);
         return lookup;
     }
-    const ChildResult child =
-        RunLimitedChild({pictures.replayTool, "--story", (scratch / "run.txt").string(), (scratch / "out").string()},
-                        scratch.string(), scratch.string(), pictures.limits, 4096);
-    std::string text;
-    const bool drawn = child.started && !child.overtime && WIFEXITED(child.status) &&
-                       WEXITSTATUS(child.status) == 0 &&
-                       ReadSmallFile(scratch / "out" / "story.json", kMostStoryBytes, text) &&
-                       ParseStory(text, lookup.story);
+    // A run too long to draw within the limits still gets its chart, from a replay without pixels.
+    const auto draw = [&](bool withPictures) {
+        std::vector<std::string> args = {pictures.replayTool, "--story", (scratch / "run.txt").string(),
+                                         (scratch / "out").string()};
+        if (!withPictures) args.push_back("--no-pictures");
+        fs::remove_all(scratch / "out", error);
+        fs::create_directory(scratch / "out", error);
+        const ChildResult child = RunLimitedChild(args, scratch.string(), scratch.string(), pictures.limits, 4096);
+        std::string text;
+        lookup.story = StoryView{};
+        const bool drawn = child.started && !child.overtime && WIFEXITED(child.status) &&
+                           WEXITSTATUS(child.status) == 0 &&
+                           ReadSmallFile(scratch / "out" / "story.json", kMostStoryBytes, text) &&
+                           ParseStory(text, lookup.story);
+        return std::pair{child, drawn};
+    };
+    // The board's own fault (no tool, no game folder) is not kept: a later view tries again.
+    const auto ours = [](const ChildResult& child) {
+        return !child.started || (WIFEXITED(child.status) && WEXITSTATUS(child.status) >= 126);
+    };
+    auto [child, drawn] = draw(true);
+    if (!drawn && !ours(child)) std::tie(child, drawn) = draw(false);
     if (drawn) {
         fs::rename(scratch / "out", RunFolder(pictures, id), error);
         lookup.state = error ? StoryState::None : StoryState::Ready;
-    } else if (child.started && !(WIFEXITED(child.status) && WEXITSTATUS(child.status) >= 126)) {
+    } else if (!ours(child)) {
         // The run's own cost (too long, too much memory) is kept, so it is not drawn again.
         lookup.state = StoryState::Failed;
-        lookup.reason = child.overtime ? "drawing took longer than " + std::to_string(pictures.limits.verifyWallSeconds) +
-                                             " seconds"
-                                       : "the replay tool could not draw it";
+        lookup.reason = child.overtime ? "replaying it took longer than " +
+                                             std::to_string(pictures.limits.verifyWallSeconds) + " seconds"
+                                       : "the replay tool could not replay it";
         WriteSmallFile(FailedFile(pictures, id), lookup.reason);
     }
     fs::remove_all(scratch, error);

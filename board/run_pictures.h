@@ -35,7 +35,7 @@ struct StoryView {
     long dashes = 0, repairs = 0, hits = 0;
     long lastHit = 0;
     std::uint32_t lastHitDistance = 0;
-    long startPass = 0, busiestPass = 0, endPass = 0;
+    long startPass = 0, busiestPass = 0, endPass = 0;  // all 0: too long a run to draw
 };
 
 enum class StoryState { Ready, Drawing, Failed, None };

@@ -28,7 +28,7 @@ int Usage() {
                  "                         [--shot-format bmp|png] [--shot-scale N]  (N from 1 to %d, PNG only)\n"
                  "       stonestomp-replay SCRIPT --watch\n"
                  "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
-                 "       stonestomp-replay --story FILE DIR   (the run's pictures and story.json, for the board)\n"
+                 "       stonestomp-replay --story FILE DIR [--no-pictures]  (a run's pictures and story.json)\n"
 #ifdef STONESTOMP_HAVE_SUBMIT
                  "       stonestomp-replay --submit URL --name NAME FILE   (to a board; waits for its verdict)\n"
 #endif
@@ -98,14 +98,15 @@ int Verify(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--verify") == 0) return Verify(argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "--story") == 0) {
+    if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "--no-pictures") == 0)) &&
+        std::strcmp(argv[1], "--story") == 0) {
         std::string text;
         if (!ReadScript(argv[2], text)) return 2;
 #ifdef SIGXFSZ
         std::signal(SIGXFSZ, SIG_IGN);
 #endif
         SetAssetFolder(InstalledGameFiles());
-        return WriteRunStory(argv[2], text, argv[3]);
+        return WriteRunStory(argv[2], text, argv[3], argc == 4);
     }
 #ifdef STONESTOMP_HAVE_SUBMIT
     if (argc == 6 && std::strcmp(argv[1], "--submit") == 0 && std::strcmp(argv[3], "--name") == 0) {

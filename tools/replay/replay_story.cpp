@@ -15,8 +15,8 @@ std::size_t Busyness(const BattleScene& battle) {
 }
 }  // namespace
 
-int WriteRunStory(const std::string& path, const std::string& text, const std::string& dir) {
-    if (!kPngWriting) {
+int WriteRunStory(const std::string& path, const std::string& text, const std::string& dir, bool pictures) {
+    if (pictures && !kPngWriting) {
         std::fprintf(stderr, "stonestomp-replay: this build writes no PNG pictures (built without libstb-dev)\n");
         return 2;
     }
@@ -32,10 +32,10 @@ int WriteRunStory(const std::string& path, const std::string& text, const std::s
         return EncodePng(kit::ScriptBackBuffer(), kit::kScreenWidth, kit::kScreenHeight, 1);
     };
     ReplayOptions options;
-    options.drawPixels = true;
+    options.drawPixels = pictures;
     options.observer = [&](long pass, const TitleScene*, const BattleScene* battle, const std::vector<std::string>&) {
         ObserveStory(recorder, pass, battle);
-        if (battle == nullptr) return;
+        if (battle == nullptr || !pictures) return;
         RunStory& story = recorder.story;
         const bool playing = battle->sequence.phase == BattlePhase::Play;
         if (playing && start.empty()) {
@@ -47,8 +47,9 @@ int WriteRunStory(const std::string& path, const std::string& text, const std::s
             busiest = picture();
             story.busiestPass = pass;
         }
-        // The result as the player saw it when the game kept the run; the last pass otherwise.
-        if (story.endPass == 0 && (battle->sequence.resultDigit.visible || pass == script.totalFrames)) {
+        // The field as the golem falls, the pass play ends; the script's last pass otherwise.
+        const bool ended = battle->sequence.phase != BattlePhase::Start && !playing;
+        if (story.endPass == 0 && (ended || pass == script.totalFrames)) {
             end = picture();
             story.endPass = pass;
         }
@@ -59,6 +60,14 @@ int WriteRunStory(const std::string& path, const std::string& text, const std::s
         return 1;
     }
     RunStory story = FinishStory(recorder);
+    if (!pictures) {
+        if (!WriteWholeFile(dir + "/story.json", StoryJson(story) + "\n")) {
+            std::fprintf(stderr, "stonestomp-replay: the story could not be written to %s\n", dir.c_str());
+            return 1;
+        }
+        std::printf("story: %ld passes, %zu samples, no pictures\n", story.passes, story.samples.size());
+        return 0;
+    }
     if (busiest.empty()) {
         busiest = end;
         story.busiestPass = story.endPass;

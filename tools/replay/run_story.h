@@ -36,7 +36,7 @@ struct RunStory {
     long dashes = 0, repairs = 0, hits = 0;
     long lastHit = 0;  // 0: never hit
     std::uint32_t lastHitDistance = 0;
-    // The passes of the run's pictures: its start of play, its busiest field, its result.
+    // The passes of the run's pictures: its start of play, its busiest field, the end of play.
     long startPass = 0, busiestPass = 0, endPass = 0;
 };
 
