@@ -155,7 +155,7 @@ std::string MomentsHtml(const StoryView& story) {
 }
 
 std::string StoryHtml(const RunRecord& run, const StoryLookup& lookup) {
-    if (run.status != "verified") return "";
+    if (run.status != "verified" || lookup.state == StoryState::Off) return "";
     std::string body = "<section class=\"panel\" id=\"story\">\n<h2>" + PixelText("How it went", 2) + "</h2>\n";
     if (lookup.state == StoryState::Drawing || lookup.state == StoryState::None)
         return body + "<p id=\"story-waiting\">Its chart and pictures are being drawn; this page looks again in a "
@@ -222,7 +222,7 @@ ShareTags RunShare(const RunRecord& run, const StoryLookup& story, const std::st
         share.title = run.name + ": " + MetresText(*run.distanceCm) + " on the StoneStomp board";
         share.description = "Run " + id + " by " + run.name + ", verified at " + MetresText(*run.distanceCm) +
                             " in " + std::to_string(run.passes) + " passes by replaying it.";
-        const bool noPictures = story.state == StoryState::Failed ||
+        const bool noPictures = story.state == StoryState::Failed || story.state == StoryState::Off ||
                                 (story.state == StoryState::Ready && story.story.endPass == 0);
         share.image = noPictures ? site + "/art/logo.png" : site + "/runs/" + id + "/end.png";
     } else {
@@ -234,7 +234,8 @@ ShareTags RunShare(const RunRecord& run, const StoryLookup& story, const std::st
 }
 
 StoryLookup StoryFor(Board& board, const RunRecord& run) {
-    if (board.pictures == nullptr || run.status != "verified") return {};
+    if (board.pictures == nullptr) return {StoryState::Off, {}, ""};
+    if (run.status != "verified") return {};
     const std::optional<std::string> body = board.store.RunBody(run.id);
     return body ? RunStoryOf(*board.pictures, run, *body) : StoryLookup{};
 }
@@ -301,6 +302,11 @@ PlayerReply PlayerPage(Board& board, const std::string& name, const std::string&
     if (player->runs > static_cast<long long>(runs.size()))
         body += "<p>The newest " + std::to_string(runs.size()) + " are listed.</p>\n";
     body += "</section>\n";
+    if (board.playDir.empty())
+        body += kGetTheGame;
+    else if (player->bestId)
+        body += "<p><a class=\"button\" id=\"watch\" href=\"/play/?watch=" + std::to_string(*player->bestId) +
+                "\">Watch their best</a> <a class=\"button\" href=\"/play/\">Play StoneStomp</a></p>\n";
     ShareTags share;
     share.url = site + "/players/" + PercentEncode(player->name);
     share.title = player->name + " on the StoneStomp board";

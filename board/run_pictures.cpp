@@ -135,7 +135,11 @@ StoryLookup KeptStory(const RunPictures& pictures, long long id) {
 
 StoryLookup RunStoryOf(RunPictures& pictures, const RunRecord& run, const std::string& body) {
     StoryLookup lookup = KeptStory(pictures, run.id);
-    if (lookup.state != StoryState::None || run.status != "verified" || pictures.replayTool.empty()) return lookup;
+    if (lookup.state != StoryState::None || run.status != "verified") return lookup;
+    if (pictures.replayTool.empty()) {
+        lookup.state = StoryState::Off;
+        return lookup;
+    }
     std::unique_lock lock(pictures.drawing, std::try_to_lock);
     if (!lock) {
         lookup.state = StoryState::Drawing;

@@ -38,7 +38,8 @@ struct StoryView {
     long startPass = 0, busiestPass = 0, endPass = 0;  // all 0: too long a run to draw
 };
 
-enum class StoryState { Ready, Drawing, Failed, None };
+// None: not drawn yet; Off: this board draws none (no replay tool or game folder).
+enum class StoryState { Ready, Drawing, Failed, None, Off };
 struct StoryLookup {
     StoryState state = StoryState::None;
     StoryView story;
