@@ -7,8 +7,7 @@
 #include "board/player_names.h"
 
 namespace {
-constexpr auto kRecordsFreshFor = std::chrono::seconds(5);
-constexpr int kMostRecords = 20;
+constexpr std::size_t kMostRecords = 20;
 constexpr int kMostPlayerRuns = 200;
 
 // Shared links need the board's full address: the one it was given, or the Host the client asked
@@ -110,19 +109,6 @@ std::string ClaimText(const RunRecord& run) {
     return "The file claims " + MetresText(run.claimedCm) + "; nothing is ranked until the board has replayed it.";
 }
 
-std::vector<RunRecord> NewestRecords(Board& board) {
-    RecordsCopy& copy = board.records;
-    std::lock_guard lock(copy.mutex);
-    const auto now = std::chrono::steady_clock::now();
-    const std::uint64_t verdicts = board.store.verdictsRecorded.load();
-    if (!copy.read || copy.verdicts != verdicts || now - copy.readAt > kRecordsFreshFor) {
-        copy.runs = board.store.Records(kMostRecords);
-        copy.read = true;
-        copy.verdicts = verdicts;
-        copy.readAt = now;
-    }
-    return copy.runs;
-}
 
 std::string MomentText(const StoryMark& mark) {
     const std::string where = " at " + MetresText(mark.distance) + " (pass " + std::to_string(mark.pass) + ")";
@@ -320,7 +306,7 @@ PlayerReply PlayerPage(Board& board, const std::string& name, const std::string&
 void AddPageRoutes(HttpRoutes& routes, Board& board) {
     AddRoute(routes, "GET", "/", [&board](const HttpRequest&, HttpReply& res) {
         std::string body;
-        const std::vector<RunRecord> records = NewestRecords(board);
+        const std::vector<RunRecord> records = NewestRecords(board.records, board.store, kMostRecords);
         if (!records.empty()) {
             const RunRecord& newest = records.front();
             body += "<p class=\"panel record\" id=\"new-record\">New record: " + PlayerLink(newest.name) +
@@ -380,7 +366,7 @@ void AddPageRoutes(HttpRoutes& routes, Board& board) {
     });
     AddRoute(routes, "GET", "/records.atom", [&board](const HttpRequest& req, HttpReply& res) {
         res.contentType = "application/atom+xml; charset=utf-8";
-        res.body = AtomFeed(NewestRecords(board), SiteUrl(board, req));
+        res.body = AtomFeed(NewestRecords(board.records, board.store, kMostRecords), SiteUrl(board, req));
     });
     AddRoute(routes, "GET", R"(/players/(.+))", [&board](const HttpRequest& req, HttpReply& res) {
         PlayerReply reply = PlayerPage(board, req.matches.at(0), SiteUrl(board, req));

@@ -1,11 +1,10 @@
 // The board's HTTP side: the JSON API and the page, over one store and one set of limits.
 #pragma once
-#include <chrono>
-#include <mutex>
 #include <string>
 #include <vector>
 #include "board/board_limits.h"
 #include "board/rate_limit.h"
+#include "board/records_list.h"
 #include "board/http_routes.h"
 #include "board/run_pictures.h"
 #include "board/run_store.h"
@@ -13,15 +12,6 @@
 
 class VerifyWorkers;
 
-// The newest records as last read: reading them scans every verified run, so a read serves for a
-// few seconds or until this process records a verdict.
-struct RecordsCopy {
-    std::mutex mutex;
-    bool read = false;
-    std::uint64_t verdicts = 0;
-    std::chrono::steady_clock::time_point readAt;
-    std::vector<RunRecord> runs;
-};
 
 struct Board {
     RunStore& store;
@@ -33,7 +23,7 @@ struct Board {
     TopListCopy top;
     RunPictures* pictures = nullptr;  // runs' kept pictures and stories; none drawn when null
     std::string siteUrl;              // the board's address for shared links; empty: from the Host header
-    RecordsCopy records;
+    RecordsList records;
 };
 
 // What a submission came to, for the API and for the upload form alike.

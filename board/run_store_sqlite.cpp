@@ -298,15 +298,11 @@ public:
         return ReadRuns(read);
     }
 
-    std::vector<RunRecord> Records(int limit) override {
+    std::vector<RunRecord> RunsAfter(long long afterId, int limit) override {
         std::lock_guard lock(mutex_);
-        // A record went further than every verified run sent before it.
-        Statement read(db_, "SELECT " RUN_COLUMNS " FROM (SELECT id, distance_cm, MAX(distance_cm) OVER"
-                  " (ORDER BY id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS before"
-                  " FROM runs WHERE status = 'verified') v JOIN runs r ON r.id = v.id"
-                  " JOIN names n ON n.id = r.name_id WHERE v.before IS NULL OR v.distance_cm > v.before"
-                  " ORDER BY r.id DESC LIMIT ?");
-        read.Bind(1, static_cast<long long>(limit));
+        Statement read(db_, "SELECT " RUN_COLUMNS " FROM runs r JOIN names n ON n.id = r.name_id"
+                            " WHERE r.id > ? ORDER BY r.id LIMIT ?");
+        read.Bind(1, afterId).Bind(2, static_cast<long long>(limit));
         return ReadRuns(read);
     }
 

@@ -457,14 +457,11 @@ public:
                            {P(nameKey), P(static_cast<long long>(limit))}));
     }
 
-    std::vector<RunRecord> Records(int limit) override {
+    std::vector<RunRecord> RunsAfter(long long afterId, int limit) override {
         Transaction tx(pool_);
-        // A record went further than every verified run sent before it.
-        return ReadRuns(tx("SELECT " RUN_COLUMNS " FROM (SELECT id, distance_cm, MAX(distance_cm) OVER"
-                  " (ORDER BY id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS before"
-                  " FROM runs WHERE status = 'verified') v JOIN runs r ON r.id = v.id"
-                  " JOIN names n ON n.id = r.name_id WHERE v.before IS NULL OR v.distance_cm > v.before"
-                  " ORDER BY r.id DESC LIMIT $1", {P(static_cast<long long>(limit))}));
+        return ReadRuns(tx("SELECT " RUN_COLUMNS " FROM runs r JOIN names n ON n.id = r.name_id"
+                           " WHERE r.id > $1 ORDER BY r.id LIMIT $2",
+                           {P(afterId), P(static_cast<long long>(limit))}));
     }
 
     std::optional<VerifyJob> Claim(int leaseSeconds) override {
