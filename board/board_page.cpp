@@ -1,6 +1,7 @@
 // The board's pages, rendered on the server in the game's look: the table and the newest record,
 // a page per run (its chart, moments and pictures) and per player, the upload form, and the Atom
 // feed of records. Every text a player sent is escaped; the pages run no script.
+#include <algorithm>
 #include "board/board_art.h"
 #include "board/board_look.h"
 #include "board/board_service.h"
@@ -117,21 +118,24 @@ std::string MomentText(const StoryMark& mark) {
     return "Hit" + where;
 }
 
-// The moments that mattered: the first dash, every repair, the last hit; at most a dozen.
+// The moments that mattered, in the order they came: the first dash, every repair, the last hit;
+// at most a dozen.
 std::string MomentsHtml(const StoryView& story) {
-    std::vector<const StoryMark*> kept;
+    std::vector<std::pair<long, std::string>> kept;
     bool dash = false;
     for (const StoryMark& mark : story.moments) {
-        if (mark.kind == "dash" && !dash) kept.push_back(&mark), dash = true;
-        if (mark.kind == "repair") kept.push_back(&mark);
+        if (kept.size() == 11) break;
+        if ((mark.kind == "dash" && !dash) || mark.kind == "repair")
+            kept.emplace_back(mark.pass, "<li class=\"" + mark.kind + "\">" + Escape(MomentText(mark)) + "</li>");
+        dash = dash || mark.kind == "dash";
     }
-    if (kept.size() > 11) kept.resize(11);
-    std::string list;
-    for (const StoryMark* mark : kept)
-        list += "<li class=\"" + mark->kind + "\">" + Escape(MomentText(*mark)) + "</li>";
     if (story.lastHit > 0)
-        list += "<li class=\"hit\" id=\"last-hit\">Last hit at " + MetresText(story.lastHitDistance) + " (pass " +
-                std::to_string(story.lastHit) + ")</li>";
+        kept.emplace_back(story.lastHit, "<li class=\"hit\" id=\"last-hit\">Last hit at " +
+                                             MetresText(story.lastHitDistance) + " (pass " +
+                                             std::to_string(story.lastHit) + ")</li>");
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string list;
+    for (const auto& item : kept) list += item.second;
     const auto count = [](long n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };
