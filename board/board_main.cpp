@@ -74,7 +74,20 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     const BoardLimits& limits = options.limits;
-    Board board{*store, limits, setup.version, options.playDir, nullptr, RateLimit(limits.submissionsPerMinute), {}};
+    Board board{*store, limits, setup.version, options.playDir, nullptr, RateLimit(limits.submissionsPerMinute),
+                {},     nullptr,       "",           {}};
+    RunPictures pictures;
+    pictures.folder = !options.picturesDir.empty() ? options.picturesDir
+                      : postgres                    ? std::string("board-pictures")
+                                                    : options.db.substr(7) + ".pictures";
+    pictures.folder = fs::absolute(pictures.folder, error).string();
+    if (!setup.replayTool.empty() && access(setup.replayTool.c_str(), X_OK) == 0 &&
+        fs::is_directory(fs::path(setup.gameDir) / "image", error))
+        pictures.replayTool = setup.replayTool;
+    pictures.gameDir = setup.gameDir;
+    pictures.limits = limits;
+    board.pictures = &pictures;
+    board.siteUrl = options.siteUrl;
     // A store this process alone writes tells it of every verdict; a shared one may be changed
     // by other boards at any moment.
     if (!postgres) board.top.freshFor = std::chrono::hours(24 * 365);

@@ -26,6 +26,7 @@ const char* BoardUsage() {
     return "usage: stonestomp-board [--serve] [--verify] [--db sqlite:FILE|postgresql://...] [--listen HOST:PORT]\n"
            "                        [--workers N] [--game DIR] [--replay-tool FILE] [--play DIR]\n"
            "                        [--submit-rate N] [--lease SECONDS] [--connections-per-address N]\n"
+           "                        [--pictures DIR] [--site-url URL]\n"
            "  --serve              answer HTTP only; --verify: verify only; neither or both: both\n"
            "  --db sqlite:FILE     where runs and names are kept (default sqlite:board.sqlite)\n"
            "  --db postgresql://USER@HOST:PORT/DB  a database any number of boards share\n"
@@ -34,6 +35,9 @@ const char* BoardUsage() {
            "  --game DIR           the game folder with image/ and sound/ (default .)\n"
            "  --replay-tool FILE   the stonestomp-replay that verifies (default: beside this program)\n"
            "  --play DIR           the browser build of the game, served at /play/\n"
+           "  --pictures DIR       where runs' pictures are kept (default: beside the store, FILE.pictures;\n"
+           "                       board-pictures with PostgreSQL)\n"
+           "  --site-url URL       the board's address in shared links (default: the Host a page was asked for)\n"
            "  --submit-rate N      submissions per address per minute (default 6)\n"
            "  --lease SECONDS      how long a worker holds a run before another may take it (default 90)\n"
            "  --connections-per-address N  connections one address may hold open (default 64; raise it\n"
@@ -77,6 +81,14 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
             o.replayTool = value;
         } else if (option == "--play") {
             o.playDir = value;
+        } else if (option == "--pictures") {
+            o.picturesDir = value;
+            if (o.picturesDir.empty()) return fail("--pictures takes a folder");
+        } else if (option == "--site-url") {
+            o.siteUrl = value;
+            while (!o.siteUrl.empty() && o.siteUrl.back() == '/') o.siteUrl.pop_back();
+            if (o.siteUrl.rfind("http://", 0) != 0 && o.siteUrl.rfind("https://", 0) != 0)
+                return fail("--site-url takes http://HOST or https://HOST");
         } else if (option == "--submit-rate") {
             if (!ParseInt(value, 1, 1000000, o.limits.submissionsPerMinute))
                 return fail("--submit-rate takes a number from 1 to 1000000");

@@ -15,6 +15,8 @@ struct BoardOptions {
     std::string replayTool;         // stonestomp-replay; empty: beside the board's executable
     std::string playDir;            // the web build served at /play/; empty: none
     std::string testFault;          // the fault tests' --test-fault for the verifier; empty: none
+    std::string picturesDir;        // runs' kept pictures; empty: beside the store
+    std::string siteUrl;            // the board's address in shared links; empty: the Host asked for
     BoardLimits limits;
 };
 

@@ -1,13 +1,17 @@
 // The board's HTTP side: the JSON API and the page, over one store and one set of limits.
 #pragma once
 #include <string>
+#include <vector>
 #include "board/board_limits.h"
 #include "board/rate_limit.h"
+#include "board/records_list.h"
 #include "board/http_routes.h"
+#include "board/run_pictures.h"
 #include "board/run_store.h"
 #include "board/top_list.h"
 
 class VerifyWorkers;
+
 
 struct Board {
     RunStore& store;
@@ -17,6 +21,9 @@ struct Board {
     VerifyWorkers* workers = nullptr;
     RateLimit rate;
     TopListCopy top;
+    RunPictures* pictures = nullptr;  // runs' kept pictures and stories; none drawn when null
+    std::string siteUrl;              // the board's address for shared links; empty: from the Host header
+    RecordsList records;
 };
 
 // What a submission came to, for the API and for the upload form alike.
@@ -36,7 +43,8 @@ struct PlayerReply {
     std::string body;
 };
 PlayerReply PlayerJson(Board& board, const std::string& name);
-PlayerReply PlayerPage(Board& board, const std::string& name);
+// `site`: the board's address, for the page's shared-link tags.
+PlayerReply PlayerPage(Board& board, const std::string& name, const std::string& site);
 
 void AddApiRoutes(HttpRoutes& routes, Board& board);
 void AddPageRoutes(HttpRoutes& routes, Board& board);

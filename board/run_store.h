@@ -90,6 +90,11 @@ public:
     virtual std::vector<TopEntry> Top(int limit) = 0;
     // The player holding a name (folded as FoldPlayerName does), ranked as Top ranks them.
     virtual std::optional<PlayerStanding> Player(const std::string& nameKey) = 0;
+    // The runs sent under a name (folded), newest first, at most `limit`.
+    virtual std::vector<RunRecord> PlayerRuns(const std::string& nameKey, int limit) = 0;
+    // Runs sent after `afterId`, in every status, oldest first, at most `limit`: read from the
+    // runs' key, for the board's list of records.
+    virtual std::vector<RunRecord> RunsAfter(long long afterId, int limit) = 0;
     // The oldest pending run (or one whose lease ran out), leased to the caller.
     virtual std::optional<VerifyJob> Claim(int leaseSeconds) = 0;
     // Records the verdict if the lease is still the caller's; false when it is not.

@@ -8,6 +8,8 @@
 #include "board/run_store.h"
 
 namespace {
+// A run as RunRecord holds it, for ReadRuns.
+#define RUN_COLUMNS "r.id, n.display, r.status, r.distance_cm, r.claimed_cm, r.passes, r.version, r.submitted, r.reason"
 // Each entry moves the schema one version on; never edit one that has shipped, add another.
 const char* const kMigrations[] = {
     R"(CREATE TABLE names (
@@ -217,6 +219,24 @@ public:
         return result;
     }
 
+    static std::vector<RunRecord> ReadRuns(Statement& read) {
+        std::vector<RunRecord> runs;
+        while (read.Step() == SQLITE_ROW) {
+            RunRecord run;
+            run.id = read.Int(0);
+            run.name = read.Text(1);
+            run.status = read.Text(2);
+            if (!read.IsNull(3)) run.distanceCm = static_cast<std::uint32_t>(read.Int(3));
+            run.claimedCm = static_cast<std::uint32_t>(read.Int(4));
+            run.passes = read.Int(5);
+            run.version = read.Text(6);
+            run.submitted = read.Text(7);
+            run.reason = read.Text(8);
+            runs.push_back(std::move(run));
+        }
+        return runs;
+    }
+
     std::optional<RunRecord> Run(long long id) override {
         std::lock_guard lock(mutex_);
         Statement read(db_,
@@ -285,6 +305,22 @@ public:
         }
         player.runs = read.Int(4);
         return player;
+    }
+
+    std::vector<RunRecord> PlayerRuns(const std::string& nameKey, int limit) override {
+        std::lock_guard lock(mutex_);
+        Statement read(db_, "SELECT " RUN_COLUMNS " FROM runs r JOIN names n ON n.id = r.name_id"
+                            " WHERE n.name_key = ? ORDER BY r.id DESC LIMIT ?");
+        read.Bind(1, nameKey).Bind(2, static_cast<long long>(limit));
+        return ReadRuns(read);
+    }
+
+    std::vector<RunRecord> RunsAfter(long long afterId, int limit) override {
+        std::lock_guard lock(mutex_);
+        Statement read(db_, "SELECT " RUN_COLUMNS " FROM runs r JOIN names n ON n.id = r.name_id"
+                            " WHERE r.id > ? ORDER BY r.id LIMIT ?");
+        read.Bind(1, afterId).Bind(2, static_cast<long long>(limit));
+        return ReadRuns(read);
     }
 
     std::optional<VerifyJob> Claim(int leaseSeconds) override {

@@ -14,6 +14,8 @@
 #include "board/run_store.h"
 
 namespace {
+// A run as RunRecord holds it, for ReadRuns.
+#define RUN_COLUMNS "r.id, n.display, r.status, r.distance_cm, r.claimed_cm, r.passes, r.version, r.submitted, r.reason"
 // Each entry moves the schema one version on; never edit one that has shipped, add another.
 const char* const kMigrations[] = {
     R"(CREATE TABLE names (
@@ -362,6 +364,24 @@ public:
         return result;
     }
 
+    static std::vector<RunRecord> ReadRuns(const Result& read) {
+        std::vector<RunRecord> runs;
+        for (int row = 0; row < read.Rows(); ++row) {
+            RunRecord run;
+            run.id = read.Int(row, 0);
+            run.name = read.Text(row, 1);
+            run.status = read.Text(row, 2);
+            if (!read.IsNull(row, 3)) run.distanceCm = static_cast<std::uint32_t>(read.Int(row, 3));
+            run.claimedCm = static_cast<std::uint32_t>(read.Int(row, 4));
+            run.passes = read.Int(row, 5);
+            run.version = read.Text(row, 6);
+            run.submitted = read.Text(row, 7);
+            run.reason = read.Text(row, 8);
+            runs.push_back(std::move(run));
+        }
+        return runs;
+    }
+
     std::optional<RunRecord> Run(long long id) override {
         Transaction tx(pool_);
         const Result read =
@@ -432,6 +452,20 @@ public:
         }
         player.runs = read.Int(0, 4);
         return player;
+    }
+
+    std::vector<RunRecord> PlayerRuns(const std::string& nameKey, int limit) override {
+        Transaction tx(pool_);
+        return ReadRuns(tx("SELECT " RUN_COLUMNS " FROM runs r JOIN names n ON n.id = r.name_id"
+                           " WHERE n.name_key = $1 ORDER BY r.id DESC LIMIT $2",
+                           {P(nameKey), P(static_cast<long long>(limit))}));
+    }
+
+    std::vector<RunRecord> RunsAfter(long long afterId, int limit) override {
+        Transaction tx(pool_);
+        return ReadRuns(tx("SELECT " RUN_COLUMNS " FROM runs r JOIN names n ON n.id = r.name_id"
+                           " WHERE r.id > $1 ORDER BY r.id LIMIT $2",
+                           {P(afterId), P(static_cast<long long>(limit))}));
     }
 
     std::optional<VerifyJob> Claim(int leaseSeconds) override {

@@ -112,6 +112,14 @@ def main(build, source, store="sqlite"):
         assert status == 200 and [(e["rank"], e["name"]) for e in top] == [(1, "Alice")], top
         assert top[0]["distance_cm"] == int(header(later, "distance").replace(".", "").split()[0]), top
         assert board.request("GET", "/runs/%d.txt" % first["id"]) == (200, single.decode())
+        # The records feed and a player's every run, newest first, read from this store.
+        status, feed = board.request("GET", "/records.atom")
+        assert status == 200 and "/runs/%d</id>" % top[0]["id"] in feed.split("<entry>")[1], feed
+        runs = board.request("GET", "/api/players/Alice")[1]["runs"]
+        status, page = board.request("GET", "/players/Alice")
+        listed = [int(i) for i in re.findall(r'<tr><td class="date">[^<]*</td><td class="\w+"><a href="/runs/(\d+)"', page)]
+        assert status == 200 and len(listed) == runs > 1 and listed == sorted(listed, reverse=True), (listed, runs)
+        assert first["id"] in listed and top[0]["id"] in listed, listed
         for path, want in [("/api/runs/999999", 404), ("/api/top?limit=0", 400), ("/api/top?limit=x", 400),
                            ("/runs/999999", 404), ("/runs/999999.txt", 404)]:
             assert board.request("GET", path)[0] == want, path

@@ -77,5 +77,7 @@ board=${replay%/tools/stonestomp-replay}/board/stonestomp-board
 if [[ -x $board ]]; then
   timeout 480 node tests/web/board_page_test.mjs "$board" "$replay" "$root" build-web/site || status=$?
   stamp "board page test done"
+  timeout 360 node tests/web/board_look_test.mjs "$board" "$replay" "$root" || status=$?
+  stamp "board look test done"
 fi
 exit $status

@@ -15,6 +15,7 @@
 #include "tools/replay/replay_png.h"
 #include "save/replay_script.h"
 #include "tools/replay/replay_run.h"
+#include "tools/replay/replay_story.h"
 #include "tools/replay/replay_verify.h"
 #ifdef STONESTOMP_HAVE_SUBMIT
 #include "tools/replay/replay_submit.h"
@@ -28,6 +29,7 @@ int Usage() {
                  "                         [--shot-format bmp|png] [--shot-scale N]  (N from 1 to %d, PNG only)\n"
                  "       stonestomp-replay SCRIPT --watch\n"
                  "       stonestomp-replay --verify FILE      (a best run, such as Data/BestRun.txt)\n"
+                 "       stonestomp-replay --story FILE DIR [--no-pictures]  (a run's pictures and story.json)\n"
 #ifdef STONESTOMP_HAVE_SUBMIT
                  "       stonestomp-replay --submit URL --name NAME FILE   (to a board; waits for its verdict)\n"
                  "       stonestomp-replay --verify-server [--cpu S] [--wall S] [--memory BYTES]   (the board's verifier)\n"
@@ -98,6 +100,16 @@ int Verify(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--verify") == 0) return Verify(argv[2]);
+    if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "--no-pictures") == 0)) &&
+        std::strcmp(argv[1], "--story") == 0) {
+        std::string text;
+        if (!ReadScript(argv[2], text)) return 2;
+#ifdef SIGXFSZ
+        std::signal(SIGXFSZ, SIG_IGN);
+#endif
+        SetAssetFolder(InstalledGameFiles());
+        return WriteRunStory(argv[2], text, argv[3], argc == 4);
+    }
 #ifdef STONESTOMP_HAVE_SUBMIT
     if (argc == 6 && std::strcmp(argv[1], "--submit") == 0 && std::strcmp(argv[3], "--name") == 0) {
         std::string text;

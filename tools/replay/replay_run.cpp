@@ -66,7 +66,7 @@ ReplayResult RunReplay(const ParsedScript& script, const ReplayOptions& options)
     if (options.watch) {
         kit::UseWindowKitWithScriptedInput();
     } else {
-        const bool pixels = !options.shots.empty();
+        const bool pixels = options.drawPixels || !options.shots.empty();
         kit::UseScriptedKit({.drawPixels = pixels, .recordDrawCalls = false, .gameFiles = options.gameFiles || pixels});
     }
     RunHooks hooks;

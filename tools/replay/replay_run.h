@@ -16,6 +16,7 @@ struct ReplayOptions {
     int shotScale = 1;            // PNG pictures enlarged by whole pixels
     bool watch = false;           // a real window at the game's pace, with sound
     bool gameFiles = true;        // off: no file opened (ScriptedKitOptions), without pictures
+    bool drawPixels = false;      // every pass drawn to pixels, for an observer taking pictures
     // Called after every pass's update and drawing, before any scene switch of that pass.
     std::function<void(long pass, const TitleScene* title, const BattleScene* battle,
                        const std::vector<std::string>& sounds)> observer;
