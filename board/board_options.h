@@ -1,6 +1,7 @@
 // The board's command line: where the runs are kept, where it listens, how many verify.
 #pragma once
 #include <string>
+#include <vector>
 #include "board/board_limits.h"
 
 struct BoardOptions {
@@ -14,6 +15,11 @@ struct BoardOptions {
     std::string gameDir = ".";      // the game folder (image/, sound/) the verifier plays in
     std::string replayTool;         // stonestomp-replay; empty: beside the board's executable
     std::string playDir;            // the web build served at /play/; empty: none
+    std::string metricsHost;        // a listener of its own for /metrics and /healthz; empty: none
+    int metricsPort = 0;
+    std::vector<std::string> metricsAllow;   // addresses the main listener answers /metrics to
+    std::vector<std::string> trustedProxies; // whose X-Forwarded-For names the client
+    std::string backupFile;         // --backup: copy the SQLite store there and exit
     BoardLimits limits;
 };
 

@@ -5,6 +5,7 @@
 void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, HttpHandler handler) {
     HttpRoute route;
     route.method = std::move(method);
+    route.label = path;
     if (path.find('(') == std::string::npos)
         route.exactPath = path;
     else
@@ -21,6 +22,7 @@ void SendJsonError(HttpReply& reply, int status, const std::string& error) {
 
 HttpReply Answer(const HttpRoutes& routes, HttpRequest& request) {
     HttpReply reply;
+    request.route = "-";
     const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
     bool pathKnown = false;
     for (const HttpRoute& route : routes.routes) {
@@ -29,6 +31,7 @@ HttpReply Answer(const HttpRoutes& routes, HttpRequest& request) {
                                      : !std::regex_match(request.path, found, route.pattern))
             continue;
         pathKnown = true;
+        request.route = route.label;
         if (route.method != method) continue;
         request.matches.clear();
         for (std::size_t i = 1; i < found.size(); ++i) request.matches.push_back(PercentDecode(found[i].str(), false));

@@ -39,6 +39,7 @@ bool ReadVerifiedDistance(const std::string& line, std::uint32_t& out) {
 struct ChildResult {
     bool started = false;
     int status = 0;          // from waitpid
+    double cpuSeconds = 0;
     bool overtime = false;   // killed for the wall clock
     std::string output;
 };
@@ -109,8 +110,11 @@ ChildResult RunChild(const VerifierSetup& setup, const BoardLimits& limits, cons
         if (result.output.size() < kMostVerdictBytes) result.output.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipeEnds[0]);
-    while (waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
+    rusage used{};
+    while (wait4(child, &result.status, 0, &used) < 0 && errno == EINTR) {
     }
+    result.cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                        static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     kill(-child, SIGKILL);  // anything it left behind in its group
     return result;
 }
@@ -161,6 +165,7 @@ VerifyOutcome VerifyRun(const VerifierSetup& setup, const BoardLimits& limits, c
         return outcome;
     }
     outcome.verdict = Verdict::Rejected;
+    outcome.cpuSeconds = child.cpuSeconds;
     if (child.overtime) {
         outcome.reason = "the replay took longer than " + std::to_string(limits.verifyWallSeconds) + " seconds";
     } else if (WIFSIGNALED(child.status)) {

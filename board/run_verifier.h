@@ -16,6 +16,7 @@ struct VerifyOutcome {
     Verdict verdict = Verdict::Rejected;
     std::uint32_t distanceCm = 0;  // computed by the replay, when verified
     std::string reason;
+    double cpuSeconds = 0;         // the verifier's user and system time
 };
 
 VerifyOutcome VerifyRun(const VerifierSetup& setup, const BoardLimits& limits, const std::string& body,
