@@ -27,7 +27,7 @@ std::string FindReplayTool(const std::string& given) {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error).parent_path();
     for (const fs::path& candidate : {self / "stonestomp-replay", self / "../tools/stonestomp-replay",
-                                      self / "../lib/stonestomp-board/stonestomp-replay"})
+                                      self / "../libexec/stonestomp-board/stonestomp-replay"})
         if (fs::exists(candidate, error)) return fs::weakly_canonical(candidate, error).string();
     return "";
 }
