@@ -80,7 +80,7 @@ const char* const kMigrations[] = {
        ANALYZE player_bests, best_spans, runs;)",
     // PLACEHOLDER for migration 3 (the verifier's 'error' status), written in another branch: the
     // lead puts the real entry here on merge. It changes nothing.
-    R"(SELECT 1;)",
+    R"(DO $$ BEGIN END $$;)",
     // Each address's submissions as a token bucket shared by every web process; losing it in a
     // crash only refills the buckets, so it is not logged.
     R"(CREATE UNLOGGED TABLE submit_buckets (
