@@ -21,7 +21,8 @@ std::string TimeText() {
 }  // namespace
 
 void LogRequest(const HttpExchange& e) {
-    std::fprintf(stderr, "stonestomp-board: request time=%s address=%s method=%s route=%s status=%d ms=%.3f bytes=%zu\n",
+    std::fprintf(stderr,
+                 "stonestomp-board: request time=%s address=%s method=%s route=%s status=%d ms=%.3f bytes=%zu\n",
                  TimeText().c_str(), e.address.c_str(), e.method.c_str(), e.route.c_str(), e.status, e.milliseconds,
                  e.bytes);
 }

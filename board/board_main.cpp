@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
             sigwait(&stopSignals, &signal);
             if (signal != SIGUSR1) return;
             if (postgres) {
-                std::fprintf(stderr, "stonestomp-board: SIGUSR1 copies a SQLite store; back PostgreSQL up with pg_dump\n");
+                std::fprintf(stderr,
+                             "stonestomp-board: SIGUSR1 copies a SQLite store; back PostgreSQL up with pg_dump\n");
                 continue;
             }
             std::string failure;

@@ -81,7 +81,8 @@ void CountVerdict(BoardMetrics& metrics, const std::string& result, double cpuSe
 std::string MetricsText(BoardMetrics& metrics, const BoardHealth& health) {
     std::string out;
     std::lock_guard lock(metrics.mutex);
-    Family(out, "stonestomp_board_requests_total", "counter", "Requests answered by this process, by route and status.");
+    Family(out, "stonestomp_board_requests_total", "counter",
+           "Requests answered by this process, by route and status.");
     for (const auto& [key, count] : metrics.requests)
         Sample(out, "stonestomp_board_requests_total",
                "route=\"" + LabelValue(key.first) + "\",status=\"" + std::to_string(key.second) + "\"",

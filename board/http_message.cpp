@@ -168,7 +168,8 @@ std::string ClientAddress(const std::string& peer, const std::string& forwardedF
     while (end > 0) {
         const std::size_t comma = forwardedFor.rfind(',', end - 1);
         const std::size_t start = comma == std::string::npos ? 0 : comma + 1;
-        const std::string hop = CanonicalAddress(std::string(Trim(std::string_view(forwardedFor).substr(start, end - start))));
+        const std::string_view written = std::string_view(forwardedFor).substr(start, end - start);
+        const std::string hop = CanonicalAddress(std::string(Trim(written)));
         if (hop.empty()) return client;  // not an address: the last one known stands
         client = hop;
         if (!trusted(hop)) return client;

@@ -67,13 +67,17 @@ bool CopySqliteStore(sqlite3* source, std::mutex& mutex, const std::string& file
             std::lock_guard lock(mutex);
             status = sqlite3_backup_step(backup, kPagesPerStep);
         }
-        if (status == SQLITE_BUSY || status == SQLITE_LOCKED) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (status == SQLITE_BUSY || status == SQLITE_LOCKED)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (backup != nullptr) sqlite3_backup_finish(backup);
     if (status != SQLITE_DONE) error = std::string("the copy failed: ") + sqlite3_errstr(status);
     // The copy keeps no journal of its own beside it: one file to move and restore.
-    if (status == SQLITE_DONE && sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        error = std::string("the copy failed: ") + sqlite3_errmsg(target), status = SQLITE_ERROR;
+    if (status == SQLITE_DONE &&
+        sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = std::string("the copy failed: ") + sqlite3_errmsg(target);
+        status = SQLITE_ERROR;
+    }
     sqlite3_close(target);
     if (status == SQLITE_DONE) {
         std::error_code failure;

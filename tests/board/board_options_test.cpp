@@ -10,7 +10,8 @@
 namespace {
 struct ConfigFile {
     explicit ConfigFile(const std::string& text) {
-        path = (std::filesystem::temp_directory_path() / ("board-options-" + std::to_string(::getpid()) + ".conf")).string();
+        const std::string name = "board-options-" + std::to_string(::getpid()) + ".conf";
+        path = (std::filesystem::temp_directory_path() / name).string();
         std::ofstream(path) << text;
     }
     ~ConfigFile() { std::remove(path.c_str()); }

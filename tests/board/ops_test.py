@@ -35,7 +35,8 @@ def scrape(url):
 
 
 def check_metrics_and_logs(setup):
-    board = setup.start_board(db="ops.sqlite", extra=["--metrics-listen", "127.0.0.1:0", "--metrics-allow", "127.0.0.2"])
+    board = setup.start_board(db="ops.sqlite",
+                              extra=["--metrics-listen", "127.0.0.1:0", "--metrics-allow", "127.0.0.2"])
     assert board.metrics_url, "no metrics listener"
     # /metrics: on the main listener only to the listed address, and never to a forwarded request.
     for source, headers, want in [("127.0.0.1", {}, 404), ("127.0.0.3", {}, 404), ("127.0.0.2", {}, 200),
