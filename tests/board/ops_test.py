@@ -1,4 +1,4 @@
-"""What operators ask the board, on SQLite: /healthz; /metrics parsed as Prometheus text, its counts
+"""What operators ask the board, on SQLite: /healthz and the queue it reports; /metrics parsed as Prometheus text, its counts
 moving as a run is submitted and verified, answered only on the metrics listener and to listed
 addresses; one log line per request and per verdict, with no key in them; and --backup of a live
 store during a load of submissions, restored to a board with the same top list.
@@ -85,6 +85,18 @@ def check_metrics_and_logs(setup):
     board.stop()
 
 
+def check_health_of_queue(setup):
+    """A board that verifies nothing: /healthz counts the waiting run and its age."""
+    board = setup.start_board(db="queue.sqlite", extra=["--workers", "0"])
+    status, health = board.request("GET", "/healthz")
+    assert status == 200 and health == {"status": "ok", "store": "up", "queue": 0, "oldest_waiting_seconds": 0,
+                                        "workers": 0, "workers_alive": 0}, health
+    assert board.submit("Quartz", setup.variant(32))[0] == 202
+    status, health = board.request("GET", "/healthz")
+    assert status == 200 and health["queue"] == 1 and 0 <= health["oldest_waiting_seconds"] < 600, health
+    board.stop()
+
+
 def top_of(board):
     status, top = board.request("GET", "/api/top?limit=500")
     assert status == 200, top
@@ -163,6 +175,7 @@ def main(build, source):
     setup.keep_logs = True
     try:
         check_metrics_and_logs(setup)
+        check_health_of_queue(setup)
         check_backup_during_load(setup)
     finally:
         setup.close()

@@ -1,14 +1,14 @@
 """One submission limit across web processes: two web processes on one throw-away PostgreSQL, a
 client sending to both in turn gets 429 at the one limit; X-Forwarded-For from an address that is
 not a trusted proxy changes nothing, while the trusted proxy's names the client, who is limited
-and logged as that address.
+and logged as that address; /healthz answers 503 while the database is away.
 Usage: shared_limit_test.py BUILD SOURCE"""
 import http.client
 import sys
 import urllib.parse
 
 from board_support import Setup
-from pg_support import Postgres, web
+from pg_support import Postgres, wait_until, web
 
 LIMIT = 4
 PROXY = "127.0.0.2"
@@ -57,6 +57,16 @@ def main(build, source):
         assert "203.0.113.9" not in rows, rows
         logs = boards[0].log_text() + boards[1].log_text()
         assert "address=198.51.100.7 method=POST route=/api/runs status=429" in logs, logs
+
+        # The health check follows the store: 503 while the database is away, 200 once it is back.
+        assert boards[0].request("GET", "/healthz")[0] == 200
+        setup.postgres.halt()
+        try:
+            status, health = boards[0].request("GET", "/healthz")
+            assert status == 503 and health["store"] == "down", (status, health)
+        finally:
+            setup.postgres.resume()
+        wait_until("the board's health", lambda: boards[0].request("GET", "/healthz")[0] == 200)
     finally:
         setup.close()
     print("ok")
