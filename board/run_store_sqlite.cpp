@@ -327,9 +327,11 @@ public:
     StoreFigures Figures(bool totals) override {
         std::lock_guard lock(mutex_);
         StoreFigures figures;
+        // Waiting runs are few among many decided ones, which the table's statistics may not show:
+        // told so, the planner reads them from an index on status rather than every run.
         Statement queue(db_,
                         "SELECT COUNT(*), COALESCE(MAX(0, unixepoch('now') - unixepoch(MIN(submitted))), 0) FROM runs"
-                        " WHERE status IN ('pending', 'verifying')");
+                        " WHERE likelihood(status IN ('pending', 'verifying'), 0.001)");
         if (queue.Step() != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db_));
         figures.waiting = queue.Int(0);
         figures.oldestWaitingSeconds = static_cast<double>(queue.Int(1));
