@@ -1,7 +1,6 @@
 // The health check answers from one cheap query (the queue); the metrics add the stored totals.
 #include "board/ops_routes.h"
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include "board/verify_workers.h"
 

@@ -1,7 +1,6 @@
 // Copies of a SQLite store made with SQLite's online backup, by the board that holds the store or,
 // when none does, by `stonestomp-board --backup` itself.
 #pragma once
-#include <functional>
 #include <mutex>
 #include <string>
 
