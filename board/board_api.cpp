@@ -72,7 +72,9 @@ SubmitReply SubmitRunFile(Board& board, const std::string& name, const std::stri
         reply.error = error;
         return reply;
     };
-    if (!board.rate.Take(address))
+    // On a shared store the count is the store's, so every web process sees one allowance.
+    const std::optional<bool> shared = board.store.TakeSubmission(address, board.limits.submissionsPerMinute);
+    if (!(shared ? *shared : board.rate.Take(address)))
         return fail(429, "too many submissions from this address: at most " +
                              std::to_string(board.limits.submissionsPerMinute) + " a minute");
     if (const std::string why = CheckPlayerName(name); !why.empty()) return fail(400, why);

@@ -1,6 +1,7 @@
 // The board's command line: where the runs are kept, where it listens, how many verify.
 #pragma once
 #include <string>
+#include <vector>
 #include "board/board_limits.h"
 
 struct BoardOptions {
@@ -17,6 +18,11 @@ struct BoardOptions {
     std::string testFault;          // the fault tests' --test-fault for the verifier; empty: none
     std::string picturesDir;        // runs' kept pictures; empty: beside the store
     std::string siteUrl;            // the board's address in shared links; empty: the Host asked for
+    std::string metricsHost;        // a listener of its own for /metrics and /healthz; empty: none
+    int metricsPort = 0;
+    std::vector<std::string> metricsAllow;   // addresses the main listener answers /metrics to
+    std::vector<std::string> trustedProxies; // whose X-Forwarded-For names the client
+    std::string backupFile;         // --backup: copy the SQLite store there and exit
     BoardLimits limits;
 };
 

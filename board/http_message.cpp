@@ -1,7 +1,9 @@
-// Reading headers, query parameters and upload forms out of a request.
+// Reading headers, query parameters, upload forms and the client's address out of a request.
 #include "board/http_message.h"
+#include <arpa/inet.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 int HexValue(char c) {
@@ -138,4 +140,41 @@ std::string FormField(const std::vector<std::pair<std::string, std::string>>& fi
 
 void SetHeader(HttpReply& reply, std::string name, std::string value) {
     reply.headers.emplace_back(std::move(name), std::move(value));
+}
+
+std::string CanonicalAddress(const std::string& text) {
+    unsigned char bytes[16];
+    char out[INET6_ADDRSTRLEN];
+    if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out);
+    if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) {
+        // An IPv4 client seen through a dual-stack socket is the IPv4 address.
+        static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        if (std::memcmp(bytes, mapped, 12) == 0) return inet_ntop(AF_INET, bytes + 12, out, sizeof out);
+        return inet_ntop(AF_INET6, bytes, out, sizeof out);
+    }
+    return "";
+}
+
+std::string ClientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    const auto trusted = [&](const std::string& address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    };
+    if (!trusted(peer) || forwardedFor.empty()) return peer;
+    // Each proxy appends the address it took the request from: read from the right, past our own
+    // proxies, to the first address none of them is. Anything left of it the client may have made up.
+    std::string client = peer;
+    std::size_t end = forwardedFor.size();
+    while (end > 0) {
+        const std::size_t comma = forwardedFor.rfind(',', end - 1);
+        const std::size_t start = comma == std::string::npos ? 0 : comma + 1;
+        const std::string_view written = std::string_view(forwardedFor).substr(start, end - start);
+        const std::string hop = CanonicalAddress(std::string(Trim(written)));
+        if (hop.empty()) return client;  // not an address: the last one known stands
+        client = hop;
+        if (!trusted(hop)) return client;
+        if (comma == std::string::npos) break;
+        end = comma;
+    }
+    return client;
 }

@@ -14,7 +14,9 @@ struct HttpRequest {
     std::string query;                 // after '?', as sent
     HttpHeaders headers;               // names in lower case
     std::string body;
-    std::string address;               // the client's address
+    std::string address;               // the client's address (through a trusted proxy: the one it names)
+    std::string peer;                  // the address the connection comes from
+    std::string route;                 // the pattern of the route that answered, as written
     std::vector<std::string> matches;  // what the route's pattern captured, percent-decoded
 };
 
@@ -40,3 +42,11 @@ std::vector<std::pair<std::string, std::string>> FormFields(const HttpRequest& r
 std::string FormField(const std::vector<std::pair<std::string, std::string>>& fields, std::string_view name);
 
 void SetHeader(HttpReply& reply, std::string name, std::string value);
+
+// "127.0.0.1", "2001:db8::1" as inet_ntop writes them (an IPv4-mapped IPv6 address as IPv4);
+// empty when the text is not an address.
+std::string CanonicalAddress(const std::string& text);
+// The client's address: `peer` itself unless it is one of the trusted proxies, whose
+// X-Forwarded-For (all its headers joined by commas) then names the client.
+std::string ClientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies);

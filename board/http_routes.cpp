@@ -6,6 +6,7 @@ void AddRoute(HttpRoutes& routes, std::string method, const std::string& path, H
               HttpQuickHandler quick) {
     HttpRoute route;
     route.method = std::move(method);
+    route.label = path;
     if (path.find('(') == std::string::npos)
         route.exactPath = path;
     else
@@ -27,12 +28,14 @@ namespace {
 const HttpRoute* FindRoute(const HttpRoutes& routes, HttpRequest& request, int& status) {
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     status = 404;
+    request.route = "-";
     for (const HttpRoute& route : routes.routes) {
         std::smatch found;
         if (!route.exactPath.empty() ? route.exactPath != request.path
                                      : !std::regex_match(request.path, found, route.pattern))
             continue;
         status = 405;
+        request.route = route.label;
         if (route.method != method) continue;
         request.matches.clear();
         for (std::size_t i = 1; i < found.size(); ++i) request.matches.push_back(PercentDecode(found[i].str(), false));

@@ -133,15 +133,29 @@ void Send(const ConnectionPtr& c, HttpReply reply, bool keepAlive, bool head, un
     });
 }
 
+void Report(const HttpServer& server, HttpExchange exchange, std::chrono::steady_clock::time_point started) {
+    if (!server.routes.onAnswered) return;
+    exchange.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    try {
+        server.routes.onAnswered(exchange);
+    } catch (...) {
+        // A log or a count that fails loses that line, never the answer.
+    }
+}
+
 // An answer given without running a handler (limits, malformed requests); the connection ends.
 void Refuse(const ConnectionPtr& c, int status, const std::string& error, const HttpHeaders& extra = {}) {
     HttpReply reply;
     SendJsonError(reply, status, error);
     reply.headers = extra;
+    Report(c->server, HttpExchange{"-", "-", status, 0, reply.body.size(), c->address},
+           std::chrono::steady_clock::now());
     Send(c, std::move(reply), false, false, 11);
 }
 
 void Handle(const ConnectionPtr& c) {
+    const auto started = std::chrono::steady_clock::now();
     http::request<http::string_body> message = c->parser->release();
     HttpServer& server = c->server;
     ++c->served;
@@ -158,21 +172,31 @@ void Handle(const ConnectionPtr& c) {
     const std::size_t question = target.find('?');
     request.path = target.substr(0, question);
     if (question != std::string::npos) request.query = target.substr(question + 1);
+    std::string forwardedFor;
     for (const auto& field : message) {
         std::string name(field.name_string());
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        if (name == "x-forwarded-for") forwardedFor += (forwardedFor.empty() ? "" : ",") + std::string(field.value());
         request.headers.emplace_back(std::move(name), std::string(field.value()));
     }
     request.body = std::move(message.body());
-    request.address = c->address;
+    request.peer = c->address;
+    request.address = ClientAddress(c->address, forwardedFor, server.limits.trustedProxies);
     if (HttpReply kept; AnswerAtOnce(server.routes, request, kept)) {
         --server.waiting;
+        Report(server, HttpExchange{request.method, request.route, kept.status, 0, kept.body.size(), request.address},
+               started);
         return Send(c, std::move(kept), keepAlive, head, version);
     }
     c->stream.expires_never();
-    asio::post(server.handlers, [c, request = std::move(request), keepAlive, head, version]() mutable {
+    asio::post(server.handlers, [c, request = std::move(request), keepAlive, head, version, started]() mutable {
         HttpReply reply = Answer(c->server.routes, request);
         --c->server.waiting;
+        // The method as a label: those Beast knows, anything else one word.
+        const std::string method = http::string_to_verb(request.method) == http::verb::unknown ? "OTHER"
+                                                                                                : request.method;
+        Report(c->server, HttpExchange{method, request.route, reply.status, 0, reply.body.size(), request.address},
+               started);
         asio::post(c->stream.get_executor(), [c, reply = std::move(reply), keepAlive, head, version]() mutable {
             Send(c, std::move(reply), keepAlive, head, version);
         });
@@ -235,7 +259,8 @@ void Accept(HttpServer& server) {
         }
         beast::error_code peerError;
         const tcp::endpoint peer = socket.remote_endpoint(peerError);
-        std::string address = peerError ? std::string("unknown") : peer.address().to_string();
+        std::string address = peerError ? std::string("unknown") : CanonicalAddress(peer.address().to_string());
+        if (address.empty()) address = "unknown";
         bool admitted = false;
         {
             std::lock_guard lock(server.countMutex);

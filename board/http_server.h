@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 #include "board/http_routes.h"
 
 struct HttpServerLimits {
@@ -19,6 +20,7 @@ struct HttpServerLimits {
     int handlerThreads = 16;           // handlers may wait on the store
     int mostWaitingRequests = 2048;    // read but not yet answered; past it, 503 at once
     int networkThreads = 2;
+    std::vector<std::string> trustedProxies;  // canonical addresses whose X-Forwarded-For is believed
 };
 
 struct HttpServer;

@@ -72,8 +72,17 @@ struct VerifyJob {
     long long id = 0;
     long long leaseToken = 0;
     int attempt = 0;
+    long long passes = 0;      // as the file claims, for the log
     std::string body;
     std::string version;
+};
+
+// The queue and what is stored, for the health check and the metrics.
+struct StoreFigures {
+    long long waiting = 0;              // runs pending or being verified
+    double oldestWaitingSeconds = 0;    // since the oldest of them was submitted; 0 when none
+    long long runs = 0;                 // every run, with totals only
+    long long players = 0;              // every name held, with totals only
 };
 
 // TryAgain: the board could not verify (a check killed from outside, a sandbox violation, a verifier
@@ -100,6 +109,20 @@ public:
     // Records the verdict if the lease is still the caller's; false when it is not.
     virtual bool Finish(const VerifyJob& job, Verdict verdict, std::uint32_t distanceCm,
                         const std::string& reason) = 0;
+    // The queue's figures, and with `totals` the runs and names stored too (a count of every row).
+    virtual StoreFigures Figures(bool totals) = 0;
+    // Takes one of `perMinute` submissions from this address's allowance shared by every board
+    // process on the store: false when none is left. Nothing when the store keeps no such count
+    // (one process owns it: its own count is the whole count).
+    virtual std::optional<bool> TakeSubmission(const std::string& /*address*/, int /*perMinute*/) {
+        return std::nullopt;
+    }
+    // A consistent copy of the whole store in a new file, made while it is in use; false with
+    // `error` when this store cannot (PostgreSQL: pg_dump).
+    virtual bool Backup(const std::string& /*file*/, std::string& error) {
+        error = "only a SQLite store is copied by the board; back PostgreSQL up with pg_dump";
+        return false;
+    }
     // Verdicts this process has recorded: a kept copy of the top list read at another count is stale.
     std::atomic<std::uint64_t> verdictsRecorded{0};
 };

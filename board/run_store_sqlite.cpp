@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include "board/run_store.h"
+#include "board/store_backup.h"
 
 namespace {
 // A run as RunRecord holds it, for ReadRuns.
@@ -328,7 +329,7 @@ public:
         Transaction tx(*this);
         const long long now = NowSeconds();
         Statement next(db_,
-                       "SELECT id, attempts, body, version FROM runs WHERE status = 'pending'"
+                       "SELECT id, attempts, body, version, passes FROM runs WHERE status = 'pending'"
                        " OR (status = 'verifying' AND lease_until < ?) ORDER BY id LIMIT 1");
         if (next.Bind(1, now).Step() != SQLITE_ROW) return std::nullopt;
         VerifyJob job;
@@ -336,6 +337,7 @@ public:
         job.attempt = static_cast<int>(next.Int(1)) + 1;
         job.body = next.Text(2);
         job.version = next.Text(3);
+        job.passes = next.Int(4);
         job.leaseToken = static_cast<long long>(random_() >> 1);
         Statement lease(db_,
                         "UPDATE runs SET status = 'verifying', lease_until = ?, lease_token = ?,"
@@ -375,6 +377,30 @@ public:
         tx.Commit();
         if (mine && verdict != Verdict::TryAgain) ++verdictsRecorded;
         return mine;
+    }
+
+    StoreFigures Figures(bool totals) override {
+        std::lock_guard lock(mutex_);
+        StoreFigures figures;
+        // Waiting runs are few among many decided ones, which the table's statistics may not show:
+        // told so, the planner reads them from an index on status rather than every run.
+        Statement queue(db_,
+                        "SELECT COUNT(*), COALESCE(MAX(0, unixepoch('now') - unixepoch(MIN(submitted))), 0) FROM runs"
+                        " WHERE likelihood(status IN ('pending', 'verifying'), 0.001)");
+        if (queue.Step() != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db_));
+        figures.waiting = queue.Int(0);
+        figures.oldestWaitingSeconds = static_cast<double>(queue.Int(1));
+        if (totals) {
+            Statement count(db_, "SELECT (SELECT COUNT(*) FROM runs), (SELECT COUNT(*) FROM names)");
+            if (count.Step() != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db_));
+            figures.runs = count.Int(0);
+            figures.players = count.Int(1);
+        }
+        return figures;
+    }
+
+    bool Backup(const std::string& file, std::string& error) override {
+        return CopySqliteStore(db_, mutex_, file, error);
     }
 
 private:

@@ -84,6 +84,12 @@ const char* const kMigrations[] = {
     R"(ALTER TABLE runs DROP CONSTRAINT runs_status_check;
        ALTER TABLE runs ADD CONSTRAINT runs_status_check
          CHECK (status IN ('pending', 'verifying', 'verified', 'rejected', 'error'));)",
+    // Each address's submissions as a token bucket shared by every web process; losing it in a
+    // crash only refills the buckets, so it is not logged.
+    R"(CREATE UNLOGGED TABLE submit_buckets (
+         address TEXT PRIMARY KEY,
+         tokens DOUBLE PRECISION NOT NULL,
+         at DOUBLE PRECISION NOT NULL);)",
 };
 
 // A verified run becomes its player's best when it goes further, or as far and was sent earlier.
@@ -276,6 +282,8 @@ private:
 
 // Seconds on the database's clock, so leases mean the same on every machine.
 constexpr const char* kNow = "EXTRACT(EPOCH FROM clock_timestamp())::BIGINT";
+// The same with its fraction, for refilling submission buckets.
+constexpr const char* kNowExact = "EXTRACT(EPOCH FROM clock_timestamp())::DOUBLE PRECISION";
 
 class PostgresStore final : public RunStore {
 public:
@@ -482,7 +490,7 @@ public:
             "  SELECT id FROM runs WHERE status = 'pending' OR (status = 'verifying' AND lease_until < " +
             kNow +
             ")  ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED)"
-            " RETURNING id, attempts, body, version";
+            " RETURNING id, attempts, body, version, passes";
         const Result next = tx(sql.c_str(), {P(static_cast<long long>(leaseSeconds)), P(token)});
         if (next.Rows() != 1) return std::nullopt;
         tx.Commit();
@@ -491,6 +499,7 @@ public:
         job.attempt = static_cast<int>(next.Int(0, 1));
         job.body = Unescape(next, 0, 2);
         job.version = next.Text(0, 3);
+        job.passes = next.Int(0, 4);
         job.leaseToken = token;
         return job;
     }
@@ -517,6 +526,44 @@ public:
         return mine;
     }
 
+    StoreFigures Figures(bool totals) override {
+        Transaction tx(pool_);
+        StoreFigures figures;
+        const Result queue = tx(
+            "SELECT COUNT(*), COALESCE(GREATEST(0, EXTRACT(EPOCH FROM clock_timestamp() -"
+            " MIN(submitted)::timestamptz)), 0)::DOUBLE PRECISION FROM runs WHERE status IN ('pending', 'verifying')");
+        figures.waiting = queue.Int(0, 0);
+        figures.oldestWaitingSeconds = std::strtod(queue.Text(0, 1).c_str(), nullptr);
+        if (totals) {
+            const Result count = tx("SELECT (SELECT COUNT(*) FROM runs), (SELECT COUNT(*) FROM names)");
+            figures.runs = count.Int(0, 0);
+            figures.players = count.Int(0, 1);
+        }
+        return figures;
+    }
+
+    std::optional<bool> TakeSubmission(const std::string& address, int perMinute) override {
+        // One statement: the bucket refilled by the time since its last use, then one token taken
+        // only when one is there; the row's lock orders two web processes taking at once.
+        Transaction tx(pool_);
+        const std::string sql = std::string(
+            "INSERT INTO submit_buckets AS b (address, tokens, at) VALUES ($1, $2::DOUBLE PRECISION - 1, ") +
+            kNowExact +
+            ") ON CONFLICT (address) DO UPDATE SET tokens = LEAST($2::DOUBLE PRECISION, b.tokens + (" + kNowExact +
+            " - b.at) * $2::DOUBLE PRECISION / 60) - 1, at = " + kNowExact +
+            " WHERE LEAST($2::DOUBLE PRECISION, b.tokens + (" + kNowExact +
+            " - b.at) * $2::DOUBLE PRECISION / 60) >= 1 RETURNING tokens";
+        const bool taken = tx(sql.c_str(), {P(address), P(static_cast<long long>(perMinute))}).Rows() == 1;
+        // Full buckets say nothing: now and then they are dropped, so the table stays small.
+        if (++takes_ % 1000 == 0)
+            tx((std::string("DELETE FROM submit_buckets WHERE tokens + (") + kNowExact +
+                " - at) * $1::DOUBLE PRECISION / 60 >= $1::DOUBLE PRECISION")
+                   .c_str(),
+               {P(static_cast<long long>(perMinute))});
+        tx.Commit();
+        return taken;
+    }
+
 private:
     // A bytea column in text form ("\x3c3f...") back to its bytes.
     static std::string Unescape(const Result& result, int row, int col) {
@@ -530,6 +577,7 @@ private:
     }
 
     Pool pool_;
+    std::atomic<std::uint64_t> takes_{0};
     std::mutex randomMutex_;
     std::mt19937_64 random_{std::random_device{}()};
 };

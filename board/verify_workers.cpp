@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <exception>
 
-VerifyWorkers::VerifyWorkers(RunStore& store, VerifierSetup setup, BoardLimits limits, int count)
-    : store_(store), setup_(std::move(setup)), limits_(limits) {
+VerifyWorkers::VerifyWorkers(RunStore& store, VerifierSetup setup, BoardLimits limits, int count,
+                             VerdictHook onVerdict)
+    : store_(store), setup_(std::move(setup)), limits_(limits), onVerdict_(std::move(onVerdict)) {
     for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -26,6 +27,11 @@ void VerifyWorkers::Wake() {
 }
 
 void VerifyWorkers::Work() {
+    ++alive_;
+    struct Leaving {
+        std::atomic<int>& alive;
+        ~Leaving() { --alive; }
+    } leaving{alive_};
     long long seen = 0;
     Verifier verifier;
     for (;;) {
@@ -53,7 +59,8 @@ void VerifyWorkers::Work() {
                                          outcome.reason;
                     }
                 }
-                store_.Finish(*job, outcome.verdict, outcome.distanceCm, outcome.reason);
+                const bool recorded = store_.Finish(*job, outcome.verdict, outcome.distanceCm, outcome.reason);
+                if (onVerdict_) onVerdict_(*job, outcome, recorded);
                 if (outcome.verdict == Verdict::TryAgain || outcome.verdict == Verdict::Error)
                     std::fprintf(stderr, "stonestomp-board: run %lld %s: %s\n", job->id,
                                  outcome.verdict == Verdict::Error ? "held as error" : "waits", outcome.reason.c_str());

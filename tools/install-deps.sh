@@ -12,10 +12,11 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev dpkg-de
 if [[ "${1:-}" == "--tests" ]]; then
   # openbox: a window manager for the full-screen and resized-window tests.
   # postgresql: the server of the board's throw-away databases (its client psql as well).
+  # systemd and curl: the board's package test (systemd-sysusers, systemd-analyze, /healthz).
   # googletest: its sources, built with mingw-w64 for the Windows gamepad test under Wine.
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev python3 xvfb xauth xdotool x11-apps x11-utils openbox
              imagemagick valgrind clang-14 libclang-rt-14-dev
-             desktop-file-utils appstream man-db lintian flatpak-builder postgresql)
+             desktop-file-utils appstream man-db lintian flatpak-builder postgresql systemd curl)
 fi
 
 exec bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

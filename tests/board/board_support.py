@@ -22,6 +22,7 @@ class Setup:
         self.dir = tempfile.mkdtemp(prefix="stonestomp-board-test-")
         self.boards = []
         self.postgres = None  # a pg_support.Postgres: boards get a database of their own there
+        self.keep_logs = False  # each board's standard error in a file of its own (Board.log_text)
 
     def close(self):
         for board in self.boards:
@@ -94,13 +95,28 @@ class Board:
         store = self.db if "://" in self.db else "sqlite:" + self.db
         args = [self.setup.board_exe, "--db", store, "--listen", "127.0.0.1:0",
                 "--game", self.setup.game, "--replay-tool", self.setup.replay_exe] + self.extra
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        # The log (standard error) kept in a file when the test reads it.
+        self.log = self.extra_log() if self.setup.keep_logs else None
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self.log or subprocess.DEVNULL,
+                                        text=True)
         line = self.process.stdout.readline()
         match = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         if not match:
             self.stop()
             raise RuntimeError("the board did not start: " + line)
         self.url = "http://127.0.0.1:%s" % match.group(1)
+        self.metrics_url = None
+        if "--metrics-listen" in args:
+            match = re.search(r"http://127\.0\.0\.1:(\d+)/metrics", self.process.stdout.readline())
+            self.metrics_url = match and "http://127.0.0.1:%s" % match.group(1)
+
+    def extra_log(self):
+        self.log_path = os.path.join(self.setup.dir, "board-%d.log" % id(self))
+        return open(self.log_path, "a")
+
+    def log_text(self):
+        with open(self.log_path) as f:
+            return f.read()
 
     def stop(self, sig=signal.SIGTERM):
         if self.process is not None and self.process.poll() is None:
@@ -116,6 +132,9 @@ class Board:
         if self.process is not None:
             end_process(self.process, sig, 20)
         self.process = None
+        if getattr(self, "log", None) is not None:
+            self.log.close()
+            self.log = None
 
     def child_pids(self, of=None):
         """The processes whose parent is `of` (the board when None): the board's verifiers."""

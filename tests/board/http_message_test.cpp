@@ -90,3 +90,27 @@ TEST(HttpRoutes, MatchesWholePathsAndMethods) {
         }
     }
 }
+
+TEST(HttpMessage, ClientAddressThroughTrustedProxiesOnly) {
+    const std::vector<std::string> proxies = {"10.0.0.1", "10.0.0.2", "::1"};
+    struct Case {
+        const char* peer;
+        const char* forwardedFor;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"203.0.113.5", "198.51.100.7", "203.0.113.5"},         // not a proxy: the header is ignored
+        {"10.0.0.1", "", "10.0.0.1"},                           // a proxy's own request
+        {"10.0.0.1", "198.51.100.7", "198.51.100.7"},
+        {"10.0.0.1", "6.6.6.6, 198.51.100.7", "198.51.100.7"},  // what the client wrote first is not believed
+        {"10.0.0.1", "198.51.100.7,10.0.0.2", "198.51.100.7"},  // through two of our proxies
+        {"10.0.0.1", "10.0.0.2", "10.0.0.2"},                   // only proxies: the first of them
+        {"10.0.0.1", "198.51.100.7, junk", "10.0.0.1"},         // not an address: the last one known
+        {"10.0.0.1", " 2001:DB8::1 ", "2001:db8::1"},           // written as inet_ntop writes it
+        {"::1", "::ffff:192.0.2.1", "192.0.2.1"},               // an IPv4 client through IPv6
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClientAddress(c.peer, c.forwardedFor, proxies), c.client) << c.forwardedFor;
+    EXPECT_EQ(CanonicalAddress("::ffff:127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(CanonicalAddress("127.0.0.1:80"), "");
+    EXPECT_EQ(CanonicalAddress(""), "");
+}

@@ -31,6 +31,7 @@ public:
     std::vector<RunRecord> PlayerRuns(const std::string&, int) override { return {}; }
     std::optional<VerifyJob> Claim(int) override { return std::nullopt; }
     bool Finish(const VerifyJob&, Verdict, std::uint32_t, const std::string&) override { return false; }
+    StoreFigures Figures(bool) override { return {}; }
 };
 
 std::vector<long long> Ids(const std::vector<RunRecord>& runs) {
