@@ -61,10 +61,16 @@ echo "title: logo differs in $logo pixels, score in $score"
 click "$window" 120 212
 xdotool mousemove --window "$window" 100 100
 sleep 7
-shot battle
-# The HP gauge's frame above the needle and the digits stands still in play.
-gauge=$(differing battle want_battle 300x30+336+358)
-logo=$(differing battle want_title 460x100+180+60)
+# The start sequence takes about 7 s at the game's pace; a loaded machine (a sanitized build beside
+# other tests) may take longer, so look again for a while before giving up.
+for _ in $(seq 15); do
+  shot battle
+  # The HP gauge's frame above the needle and the digits stands still in play.
+  gauge=$(differing battle want_battle 300x30+336+358)
+  logo=$(differing battle want_title 460x100+180+60)
+  [[ $gauge -lt 200 && $logo -gt 1000 ]] && break
+  sleep 1
+done
 echo "battle: gauge differs in $gauge pixels; the title's logo area differs in $logo"
 [[ $gauge -lt 200 && $logo -gt 1000 ]] || { echo "the window does not show the battle"; exit 1; }
 
