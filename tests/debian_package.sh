@@ -25,16 +25,7 @@ source "$source/tests/support/window_check.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-# dpkg waits for no one: retry while another installer holds its lock.
-dpkg_locked() {  # dpkg arguments
-  local out
-  for _ in $(seq 120); do
-    if out=$(dpkg "$@" 2>&1); then return 0; fi
-    grep -q "lock" <<<"$out" || { echo "$out"; return 1; }
-    sleep 1
-  done
-  echo "$out"; return 1
-}
+source "$source/tests/support/dpkg.bash"
 
 (cd "$build" && cpack -G DEB -B "$dir/pkg" >/dev/null)
 deb=$dir/pkg/stonestomp_${version}_$(dpkg --print-architecture).deb
