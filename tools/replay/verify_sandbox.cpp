@@ -30,6 +30,13 @@ bool EnterVerifySandbox() {
     for (int descriptor : {2, kVerdictDescriptor})
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1,
                                     SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(descriptor))) == 0;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime of the test builds probes memory through a pipe of its own, and
+    // puts its signal stack away as the check ends.
+    for (int call : {SCMP_SYS(pipe), SCMP_SYS(pipe2), SCMP_SYS(read), SCMP_SYS(write), SCMP_SYS(close),
+                     SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(sched_yield)})
+        allow(call);
+#endif
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok;
