@@ -243,18 +243,10 @@ public:
         Statement read(db_,
                        "SELECT r.id, n.display, r.status, r.distance_cm, r.claimed_cm, r.passes, r.version,"
                        " r.submitted, r.reason FROM runs r JOIN names n ON n.id = r.name_id WHERE r.id = ?");
-        if (read.Bind(1, id).Step() != SQLITE_ROW) return std::nullopt;
-        RunRecord run;
-        run.id = read.Int(0);
-        run.name = read.Text(1);
-        run.status = read.Text(2);
-        if (!read.IsNull(3)) run.distanceCm = static_cast<std::uint32_t>(read.Int(3));
-        run.claimedCm = static_cast<std::uint32_t>(read.Int(4));
-        run.passes = read.Int(5);
-        run.version = read.Text(6);
-        run.submitted = read.Text(7);
-        run.reason = read.Text(8);
-        return run;
+        read.Bind(1, id);
+        std::vector<RunRecord> runs = ReadRuns(read);
+        if (runs.empty()) return std::nullopt;
+        return std::move(runs.front());
     }
 
     std::optional<std::string> RunBody(long long id) override {
