@@ -58,6 +58,19 @@ for dir in "${!floor[@]}"; do
   done
 done
 
+# Inside the platform the doors open one way: the hosts include the kit, never the other way round,
+# and the hosts that show the game reach the kit through hosts/host.h alone.
+for file in platform/kit/*.cpp platform/kit/*.h; do
+  while IFS=: read -r line _; do
+    fault "$file:$line: includes a host's header; the hosts include the kit, not the other way round"
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/hosts/' "$file")
+done
+for file in platform/hosts/window.cpp platform/hosts/web.cpp; do
+  if grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/kit/internal.h"' "$file"; then
+    fault "$file: includes platform/kit/internal.h; a shown host reaches the kit through hosts/host.h"
+  fi
+done
+
 if (( faults > 0 )); then
   echo "$faults include(s) out of order"
   exit 1

@@ -82,7 +82,7 @@ struct Rect {
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.x1 << ", " << r.y1 << ", " << r.x2 << ", " << r.y2 << ")";
 }
-Rect RectOf(const kit::DrawCall& c) { return {c.a, c.b, c.c, c.d}; }
+Rect RectOf(const kit::DrawCall& c) { return {c.x, c.y, c.x2, c.y2}; }
 
 // Stretched calls of one picture, or of the number tiles at one digit width.
 std::vector<kit::DrawCall> Stretched(const std::vector<kit::DrawCall>& calls, int image) {
@@ -95,7 +95,7 @@ std::vector<kit::DrawCall> Stretched(const std::vector<kit::DrawCall>& calls, in
 std::vector<kit::DrawCall> Digits(const std::vector<kit::DrawCall>& calls, int width) {
     std::vector<kit::DrawCall> out;
     for (const kit::DrawCall& c : calls) {
-        if (c.op == kit::DrawOp::Stretched && c.image >= kDigit0 && c.image < kSign && c.c - c.a == width) {
+        if (c.op == kit::DrawOp::Stretched && c.image >= kDigit0 && c.image < kSign && c.x2 - c.x == width) {
             out.push_back(c);
         }
     }
@@ -166,8 +166,8 @@ TEST_F(DrawTest, LayersComeInTheirOrder) {
     EXPECT_EQ(RectOf(calls[1280]), (Rect{137, 399, 182, 444}));
     // Cursor: both pictures on the aim point with the first one's alpha.
     const std::vector<kit::DrawCall> rotated = OfOp(calls, kit::DrawOp::Rotated);
-    EXPECT_EQ(rotated[0].a, 320);
-    EXPECT_EQ(rotated[0].b, 240);
+    EXPECT_EQ(rotated[0].x, 320);
+    EXPECT_EQ(rotated[0].y, 240);
     EXPECT_NEAR(rotated[0].angle, 1.5707963, 1e-6);
     EXPECT_EQ(rotated[1].angle, 0.0);
     EXPECT_EQ(rotated[1].blendParam, 200);
@@ -327,8 +327,8 @@ TEST_F(DrawTest, ShakeRangesFollowDamageAndSpeed) {
         const int sx = kit::RandomUpTo(c.rangeX) - c.rangeX / 2;
         const int sy = kit::RandomUpTo(c.rangeY) - c.rangeY / 2;
         const kit::DrawCall golem = Stretched(calls, kGolem).at(0);
-        EXPECT_EQ(golem.a, -90 + sx);
-        EXPECT_EQ(golem.b, 336 + sy);
+        EXPECT_EQ(golem.x, -90 + sx);
+        EXPECT_EQ(golem.y, 336 + sy);
         EXPECT_EQ(scene_.golem.sprite.x, -90);
         EXPECT_EQ(scene_.golem.arms[0].parts[0].x, 137 + sx);
         EXPECT_EQ(scene_.golem.arms[0].parts[0].y, 399 + sy);

@@ -397,7 +397,7 @@ TEST_F(KitDraw, BlendAndBrightnessAreClampedForShapesAndImages) {
     EXPECT_EQ(calls[0].blendParam, 255);
     EXPECT_EQ(calls[1].blendParam, 0);
     EXPECT_EQ(calls[2].op, kit::DrawOp::Circle);
-    EXPECT_EQ(calls[2].c, 5);
+    EXPECT_EQ(calls[2].radius, 5);
     EXPECT_EQ(calls[4].blendMode, 0);
     EXPECT_EQ(calls[4].red, 255);
     EXPECT_EQ(calls[4].green, 0);
@@ -478,8 +478,8 @@ TEST_F(KitDraw, TiledGridIsTheSameAsItsDrawImageCalls) {
         ASSERT_EQ(tiledCalls.size(), loopCalls.size());
         for (std::size_t k = 0; k < loopCalls.size(); ++k) {
             EXPECT_EQ(tiledCalls[k].op, kit::DrawOp::Image);
-            EXPECT_EQ(tiledCalls[k].a, loopCalls[k].a);
-            EXPECT_EQ(tiledCalls[k].b, loopCalls[k].b);
+            EXPECT_EQ(tiledCalls[k].x, loopCalls[k].x);
+            EXPECT_EQ(tiledCalls[k].y, loopCalls[k].y);
             EXPECT_EQ(tiledCalls[k].image, g.image);
         }
         EXPECT_TRUE(kit::ScriptBackBuffer() == loopPixels);
@@ -487,7 +487,7 @@ TEST_F(KitDraw, TiledGridIsTheSameAsItsDrawImageCalls) {
     kit::ClearScreen();
     kit::DrawImageTiled(INT_MAX - 2, 0, 2, 2, 3, 1, opaque, 1);
     ASSERT_EQ(kit::ScriptDrawCalls().size(), 2u);
-    EXPECT_EQ(kit::ScriptDrawCalls()[1].a, INT_MAX);
+    EXPECT_EQ(kit::ScriptDrawCalls()[1].x, INT_MAX);
 }
 
 }  // namespace

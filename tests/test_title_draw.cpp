@@ -56,8 +56,8 @@ protected:
         switch (c.op) {
         case kit::DrawOp::Image: return c.image == scene.ground.image ? "ground" : "?";
         case kit::DrawOp::Box:
-            if (c.a == 0 && c.b == 0 && c.c == kit::kScreenWidth && c.d == kit::kScreenHeight) return "cover";
-            if (c.a == 40 && c.b == 40 && c.c == 599 && c.d == 439) return "panel";
+            if (c.x == 0 && c.y == 0 && c.x2 == kit::kScreenWidth && c.y2 == kit::kScreenHeight) return "cover";
+            if (c.x == 40 && c.y == 40 && c.x2 == 599 && c.y2 == 439) return "panel";
             return "?";
         case kit::DrawOp::Circle: return "dot";
         case kit::DrawOp::Rotated:
@@ -68,7 +68,7 @@ protected:
         }
         if (c.image == scene.rut.image) return "rut";
         if (c.image == scene.golem.image) return "golem";
-        if (c.image == scene.frameTop.image) return c.b == scene.frameTop.y ? "frameTop" : "frameBottom";
+        if (c.image == scene.frameTop.image) return c.y == scene.frameTop.y ? "frameTop" : "frameBottom";
         if (c.image == scene.logo.image) return "logo";
         if (c.image == scene.menuStart.image) return "start";
         if (c.image == scene.menuManual.image) return "manual";
@@ -97,10 +97,10 @@ protected:
 };
 
 void ExpectRect(const kit::DrawCall& c, int x1, int y1, int x2, int y2) {
-    EXPECT_EQ(c.a, x1);
-    EXPECT_EQ(c.b, y1);
-    EXPECT_EQ(c.c, x2);
-    EXPECT_EQ(c.d, y2);
+    EXPECT_EQ(c.x, x1);
+    EXPECT_EQ(c.y, y1);
+    EXPECT_EQ(c.x2, x2);
+    EXPECT_EQ(c.y2, y2);
 }
 }  // namespace
 
@@ -164,10 +164,10 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
     ASSERT_EQ(grounds, 1200);
 
     // Column by column, 16 pixels apart, opaque.
-    EXPECT_EQ(calls[0].a, 0);
-    EXPECT_EQ(calls[1].b, 16);
-    EXPECT_EQ(calls[1199].a, 624);
-    EXPECT_EQ(calls[1199].b, 464);
+    EXPECT_EQ(calls[0].x, 0);
+    EXPECT_EQ(calls[1].y, 16);
+    EXPECT_EQ(calls[1199].x, 624);
+    EXPECT_EQ(calls[1199].y, 464);
     EXPECT_EQ(calls[0].blendParam, 255);
 
     std::size_t i = 1200;
@@ -177,9 +177,9 @@ TEST_F(TitleDraw, LayersGoBackToFront) {
     ExpectRect(golem, 208, 150, 588, 432);
     EXPECT_EQ(golem.red, 255);
     const kit::DrawCall& dot = calls[i++];
-    EXPECT_EQ(dot.a, 369);
-    EXPECT_EQ(dot.b, 263);
-    EXPECT_EQ(dot.c, 2);
+    EXPECT_EQ(dot.x, 369);
+    EXPECT_EQ(dot.y, 263);
+    EXPECT_EQ(dot.radius, 2);
     ExpectRect(calls[i++], 0, -64, 640, 80);
     ExpectRect(calls[i++], 0, 380, 640, 524);
     ExpectRect(calls[i++], 180, 60, 640, 160);
@@ -218,8 +218,8 @@ TEST_F(TitleDraw, CursorsSitOnTheClampedPointerMirroredAndTurning) {
     }
     ASSERT_EQ(cursors.size(), 2u);
     for (const kit::DrawCall& c : cursors) {
-        EXPECT_EQ(c.a, 0);
-        EXPECT_EQ(c.b, kit::kScreenHeight);
+        EXPECT_EQ(c.x, 0);
+        EXPECT_EQ(c.y, kit::kScreenHeight);
         EXPECT_EQ(c.mirror, 1);
         EXPECT_DOUBLE_EQ(c.scale, 1.0);
     }

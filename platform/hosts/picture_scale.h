@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/hosts/window_fit.h"
+#include "platform/kit/host_table.h"  // RowSpan
 
 // Copies the width x height picture into the output at the fit's scale and place, each picture
 // pixel becoming fit.scale x fit.scale output pixels; what lies beyond the output is cut off.
@@ -9,11 +10,6 @@
 // left as they are. Pitches count pixels.
 void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* out,
                   int outWidth, int outHeight, int outPitch, const PictureFit& fit, bool border);
-
-// Columns [begin, end) of one picture row; none when end <= begin.
-struct RowSpan {
-    std::int16_t begin, end;
-};
 
 // Where an enlarging changed the output, in output pixels.
 struct ChangedBand {

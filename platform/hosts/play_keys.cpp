@@ -2,7 +2,6 @@
 #include "platform/hosts/play_keys.h"
 #include "platform/hosts/key_codes.h"
 #include "platform/kit/kit.h"
-#include "platform/kit/internal.h"
 #include "platform/kit/sound_mute.h"
 
 namespace {

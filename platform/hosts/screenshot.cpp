@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include "platform/kit/internal.h"
+#include "platform/hosts/host.h"
 #include "platform/kit/png_picture.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/file_open.h"
 #include "platform/kit/internal.h"
+#include "platform/hosts/host.h"
+#include "platform/hosts/scripted.h"
 
 // hosts/scripted_records.cpp: sounds always, draw calls when asked, each run afresh.
 void KeepRecords(bool recordDrawCalls);
@@ -43,7 +45,7 @@ void NoPointer([[maybe_unused]] int x, [[maybe_unused]] int y) {}
 
 int ScriptPumpMessages() { return closed ? -1 : 0; }
 
-void NoPresent([[maybe_unused]] const SDL_Surface* backBuffer) {}
+void NoPresent([[maybe_unused]] const SDL_Surface* backBuffer, [[maybe_unused]] const RowSpan* changedRows) {}
 
 // The watch host: the window's (the page's) start, clock, messages and presenting, the script's input.
 // A recorded game plays on behind other windows, as a film would.
@@ -56,7 +58,9 @@ void StopWatch() { kShownHost->stop(); }
 int WatchMillis() { return kShownHost->millis(); }
 void WatchSleep(int millis) { kShownHost->sleep(millis); }
 int WatchPumpMessages() { return kShownHost->pumpMessages() == -1 || closed ? -1 : 0; }
-void PresentWatch(const SDL_Surface* backBuffer) { kShownHost->present(backBuffer); }
+void PresentWatch(const SDL_Surface* backBuffer, const RowSpan* changedRows) {
+    kShownHost->present(backBuffer, changedRows);
+}
 
 // Input, clock and records start afresh for the next run.
 void ResetScript() {

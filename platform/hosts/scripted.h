@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/kit/draw_call.h"
 
 namespace kit {
 
@@ -50,18 +51,6 @@ std::string ScriptCurrentMusic();
 int ScriptLiveImages();
 int ScriptLiveSounds();
 
-// One recorded drawing operation, with the blend and brightness it was drawn with.
-enum class DrawOp { Image, Stretched, Rotated, Line, Box, Circle };
-struct DrawCall {
-    DrawOp op;
-    int a, b, c, d;           // Image: x, y; Stretched/Line/Box: x1, y1, x2, y2; Rotated: x, y; Circle: x, y, radius
-    int image;                // image handle, 0 for shapes
-    double scale, angle;      // Rotated only
-    int mirror;               // Rotated only
-    unsigned int colour;      // shapes only
-    int blendMode, blendParam;
-    int red, green, blue;     // brightness
-};
 // The draw calls since the last ClearScreen (when recordDrawCalls is on).
 const std::vector<DrawCall>& ScriptDrawCalls();
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 #include "platform/kit/internal.h"
+#include "platform/hosts/host.h"
+#include "platform/hosts/scripted.h"
 
 namespace {
 constexpr std::size_t kPixels = static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight;

@@ -3,6 +3,8 @@
 #include <utility>
 #include "platform/kit/file_open.h"
 #include "platform/kit/internal.h"
+#include "platform/hosts/host.h"
+#include "platform/hosts/scripted.h"
 #include "platform/kit/kit.h"
 
 namespace {

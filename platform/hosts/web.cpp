@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 #include "platform/hosts/key_codes.h"
-#include "platform/kit/internal.h"
+#include "platform/hosts/host.h"
 #include "platform/hosts/pad_stick.h"
 #include "platform/hosts/play_keys.h"
 
@@ -338,9 +338,9 @@ int PumpWebMessages() {
     return 0;
 }
 
-// Copies the back buffer onto the canvas, then waits, yielding, until 16 ms after the previous
+// Copies the whole back buffer onto the canvas (the changed rows go unused), then waits, yielding, until 16 ms after the previous
 // present's due time: 62.5 pictures a second on any refresh rate, without spinning.
-void PresentWeb(const SDL_Surface* backBuffer) {
+void PresentWeb(const SDL_Surface* backBuffer, [[maybe_unused]] const RowSpan* changedRows) {
     double now = emscripten_get_now();
     const double work = workStart > 0.0 ? now - workStart - sleptSince : -1.0;
     ToCanvasPixels(backBuffer);

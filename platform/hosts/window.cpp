@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "platform/kit/kit.h"
-#include "platform/kit/internal.h"
 #include "platform/hosts/game_pads.h"
+#include "platform/hosts/host.h"
 #include "platform/hosts/paused_picture.h"
 #include "platform/hosts/picture_scale.h"
 #include "platform/hosts/screenshot.h"
@@ -301,13 +300,13 @@ void ShowPicture(const std::uint32_t* pixels, int pitch, const RowSpan* changedR
 
 // The finished picture goes to the window once per refresh. F12 and the pause read it from the
 // back buffer, which holds it until the next pass draws (PresentedPicture).
-void PresentWindow(const SDL_Surface* backBuffer) {
+void PresentWindow(const SDL_Surface* backBuffer, const RowSpan* changedRows) {
     if (window == nullptr || backBuffer->w != kBackBufferWidth || backBuffer->h != kBackBufferHeight) {
         clearWindow = true;
         return;
     }
     WaitForRefresh();
-    ShowPicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->pitch / 4, RowsChangedSincePresent());
+    ShowPicture(static_cast<const std::uint32_t*>(backBuffer->pixels), backBuffer->pitch / 4, changedRows);
 }
 
 // The paused picture over the one last shown (black before the first).

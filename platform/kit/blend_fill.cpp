@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "platform/kit/cpu_features.h"
 #include "platform/kit/internal.h"
 
 // The explosions are dozens of translucent discs drawn one after another, many larger than the
@@ -16,24 +15,6 @@
 // drawn on its own.
 
 namespace {
-
-// x / 255 for 0 <= x <= 255 * 255, as SDL computes it, and the same by one high multiply.
-constexpr std::uint32_t SdlDivideBy255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-constexpr std::uint32_t MulhiDivideBy255(std::uint32_t x) { return ((x * 0x8081U) >> 16) >> 7; }
-constexpr bool SameQuotients() {
-    for (std::uint32_t x = 0; x <= 255 * 255; ++x) {
-        if (SdlDivideBy255(x) != x / 255 || MulhiDivideBy255(x) != x / 255) return false;
-    }
-    return true;
-}
-static_assert(SameQuotients(), "both ways of dividing by 255 are exact over every product of two channels");
-
-// A fill as SDL_BlendFillRect blends it: every channel d becomes d(255 - a)/255 + c, with c the
-// colour already multiplied by a/255; alpha becomes da(255 - a)/255 + a.
-struct BlendFill {
-    Uint32 inverse;     // 255 - a
-    Uint32 r, g, b, a;  // r, g, b premultiplied
-};
 
 // At most this many fills wait, and this many spans on any one row; more draw what waits first.
 // The busiest battle frame holds about 100 fills, at most 48 spans on a row.
@@ -58,69 +39,6 @@ const WaitingSpan& SpanAt(int y, int k) {
 }
 
 
-#if defined(STONESTOMP_AVX2)
-// x (255 - a) / 255 + c on sixteen 16-bit channels.
-__attribute__((target("avx2"), always_inline)) inline __m256i BlendChannelsAvx2(__m256i channels, __m256i inverse,
-                                                                                __m256i add) {
-    const __m256i product = _mm256_mullo_epi16(channels, inverse);
-    const __m256i divide = _mm256_set1_epi16(static_cast<short>(0x8081));
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(product, divide), 7), add);
-}
-
-// The blend eight pixels at a time, on processors that have AVX2; gives the pixels done.
-__attribute__((target("avx2"))) int BlendSpanAvx2(Uint32* row, int count, const BlendFill& fill) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(fill.inverse));
-    const auto b = static_cast<short>(fill.b), g = static_cast<short>(fill.g), r = static_cast<short>(fill.r),
-               a = static_cast<short>(fill.a);
-    const __m256i add = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
-        // Unpacking works within each 128-bit half, and packing puts the halves back in place.
-        const __m256i low = BlendChannelsAvx2(_mm256_unpacklo_epi8(pixels, zero), inverse, add);
-        const __m256i high = BlendChannelsAvx2(_mm256_unpackhi_epi8(pixels, zero), inverse, add);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_packus_epi16(low, high));
-    }
-    return i;
-}
-#endif
-
-// One fill over a span with SDL's own arithmetic.
-void BlendSpan(Uint32* row, int count, const BlendFill& fill) {
-    int i = 0;
-#if defined(STONESTOMP_AVX2)
-    if (haveAvx2) i = BlendSpanAvx2(row, count, fill);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i inverse = _mm_set1_epi16(static_cast<short>(fill.inverse));
-    const __m128i add = _mm_setr_epi16(static_cast<short>(fill.b), static_cast<short>(fill.g), static_cast<short>(fill.r),
-                                       static_cast<short>(fill.a), static_cast<short>(fill.b), static_cast<short>(fill.g),
-                                       static_cast<short>(fill.r), static_cast<short>(fill.a));
-    const auto blend = [&](__m128i channels) {
-        const __m128i product = _mm_mullo_epi16(channels, inverse);
-        const __m128i quotient = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
-        return _mm_add_epi16(quotient, add);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
-        const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; i < count; ++i) {
-        const Uint32 d = row[i];
-        const Uint32 r = SdlDivideBy255(fill.inverse * (d >> 16 & 0xFF)) + fill.r;
-        const Uint32 g = SdlDivideBy255(fill.inverse * (d >> 8 & 0xFF)) + fill.g;
-        const Uint32 b = SdlDivideBy255(fill.inverse * (d & 0xFF)) + fill.b;
-        const Uint32 a = SdlDivideBy255(fill.inverse * (d >> 24)) + fill.a;
-        row[i] = a << 24 | r << 16 | g << 8 | b;
-    }
-}
-
 // A row's waiting spans blended in order while the row stays in the cache, from the last one at
 // full opacity across the whole row on (nothing under it shows).
 void DrawWaitingRow(Uint32* row, int y) {
@@ -134,7 +52,7 @@ void DrawWaitingRow(Uint32* row, int y) {
     }
     for (int k = first; k < rowDepth[static_cast<std::size_t>(y)]; ++k) {
         const WaitingSpan& span = SpanAt(y, k);
-        BlendSpan(row + span.begin, span.end - span.begin, waitingFills[span.fill]);
+        BlendFillRow(row + span.begin, span.end - span.begin, waitingFills[span.fill]);
     }
 }
 
@@ -151,8 +69,7 @@ bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint
     Uint32* pixels = nullptr;
     int pitch = 0;
     if (waitingSpans == nullptr || !DirectCanvas(&pixels, &pitch)) return false;
-    const BlendFill fill{255 - opacity, SdlDivideBy255(red * opacity), SdlDivideBy255(green * opacity),
-                         SdlDivideBy255(blue * opacity), opacity};
+    const BlendFill fill = MakeBlendFill(red, green, blue, opacity);
     if (waitingFills.size() == kMostWaitingFills) FlushBlendedFills();
     auto index = static_cast<Uint16>(waitingFills.size());
     waitingFills.push_back(fill);

@@ -24,13 +24,14 @@ DrawTint Tint() {
     return {static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen), static_cast<Uint8>(brightBlue), Opacity()};
 }
 
-kit::DrawCall NewCall(kit::DrawOp op, int a, int b, int c, int d) {
+// A call at (x, y), reaching (x2, y2) for the operations that have a second corner or an end.
+kit::DrawCall NewCall(kit::DrawOp op, int x, int y, int x2, int y2) {
     kit::DrawCall call{};
     call.op = op;
-    call.a = a;
-    call.b = b;
-    call.c = c;
-    call.d = d;
+    call.x = x;
+    call.y = y;
+    call.x2 = x2;
+    call.y2 = y2;
     call.blendMode = blendMode;
     call.blendParam = blendParam;
     call.red = brightRed;
@@ -383,7 +384,8 @@ void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill)
 // Called by the explosion effects and the title's golem dot. Always filled.
 void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
     PassCall pass;
-    pass.call = NewCall(kit::DrawOp::Circle, x, y, radius, 0);
+    pass.call = NewCall(kit::DrawOp::Circle, x, y, 0, 0);
+    pass.call.radius = radius;
     pass.call.colour = colour;
     Record(pass.call);
     Draw(pass);
@@ -401,8 +403,8 @@ bool CallCoversScreen(const PassCall& pass) {
     const OpaqueRuns* runs = FindImageRuns(call.image);
     if (runs == nullptr || !FindImagePixels(call.image, &pixels, &pitch, &source)) return false;
     if (pass.stepX != source.w || pass.stepY != source.h || source.w <= 0 || source.h <= 0) return false;
-    if (call.a > 0 || call.b > 0 || call.a + static_cast<long long>(pass.columns) * pass.stepX < kBackBufferWidth ||
-        call.b + static_cast<long long>(pass.rows) * pass.stepY < kBackBufferHeight) {
+    if (call.x > 0 || call.y > 0 || call.x + static_cast<long long>(pass.columns) * pass.stepX < kBackBufferWidth ||
+        call.y + static_cast<long long>(pass.rows) * pass.stepY < kBackBufferHeight) {
         return false;
     }
     return OpaqueThroughout(*runs, source);
@@ -429,7 +431,7 @@ CallReach CallReachOf(const PassCall& pass) {
     const bool image = call.op == kit::DrawOp::Image || call.op == kit::DrawOp::Rotated;
     // An unknown picture draws nothing, but nothing is assumed either.
     if (image && !FindImage(call.image, &texture, &source)) return WholeScreen();
-    const long long x1 = call.a, y1 = call.b, x2 = call.c, y2 = call.d;
+    const long long x1 = call.x, y1 = call.y, x2 = call.x2, y2 = call.y2;
     switch (call.op) {
     case kit::DrawOp::Image: {
         if (!pass.tiled) return Clipped(x1, y1, x1 + source.w, y1 + source.h);
@@ -451,7 +453,7 @@ CallReach CallReachOf(const PassCall& pass) {
     case kit::DrawOp::Box:
         return Clipped(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
     case kit::DrawOp::Circle: {
-        const long long r = std::abs(x2);
+        const long long r = std::abs(static_cast<long long>(call.radius));
         return Clipped(x1 - r, y1 - r, x1 + r + 1, y1 + r + 1);
     }
     }
@@ -471,16 +473,16 @@ void PaintPassCall(const PassCall& pass) {
     switch (call.op) {
     case kit::DrawOp::Image:
         if (pass.tiled) {
-            PaintTiled(call.a, call.b, pass.stepX, pass.stepY, pass.columns, pass.rows, call.image);
+            PaintTiled(call.x, call.y, pass.stepX, pass.stepY, pass.columns, pass.rows, call.image);
         } else {
-            PaintImage(call.a, call.b, call.image);
+            PaintImage(call.x, call.y, call.image);
         }
         break;
-    case kit::DrawOp::Stretched: PaintStretched(call.a, call.b, call.c, call.d, call.image); break;
-    case kit::DrawOp::Rotated: PaintRotated(call.a, call.b, call.scale, call.angle, call.image, call.mirror); break;
-    case kit::DrawOp::Line: PaintLine(call.a, call.b, call.c, call.d, call.colour); break;
-    case kit::DrawOp::Box: PaintBox(call.a, call.b, call.c, call.d, call.colour, pass.fill); break;
-    case kit::DrawOp::Circle: PaintCircle(call.a, call.b, call.c, call.colour); break;
+    case kit::DrawOp::Stretched: PaintStretched(call.x, call.y, call.x2, call.y2, call.image); break;
+    case kit::DrawOp::Rotated: PaintRotated(call.x, call.y, call.scale, call.angle, call.image, call.mirror); break;
+    case kit::DrawOp::Line: PaintLine(call.x, call.y, call.x2, call.y2, call.colour); break;
+    case kit::DrawOp::Box: PaintBox(call.x, call.y, call.x2, call.y2, call.colour, pass.fill); break;
+    case kit::DrawOp::Circle: PaintCircle(call.x, call.y, call.radius, call.colour); break;
     }
     blendMode = mode;
     blendParam = param;

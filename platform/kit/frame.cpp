@@ -50,6 +50,6 @@ void kit::PresentFrame() {
     PassMemoSettle();
     FlushBlendedFills();
     SDL_RenderFlush(Core().renderer);
-    Core().host->present(Core().backBuffer);
+    Core().host->present(Core().backBuffer, RowsChangedSincePresent());
     PassMemoPresented();
 }

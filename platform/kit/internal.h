@@ -5,14 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "platform/hosts/host.h"
-#include "platform/hosts/picture_scale.h"
-#include "platform/hosts/scripted.h"
+#include "platform/kit/blend_arithmetic.h"
+#include "platform/kit/draw_call.h"
+#include "platform/kit/host_table.h"
 #include "platform/kit/kit.h"
-
-// The back buffer's size: the game's one screen size, whichever host shows it.
-constexpr int kBackBufferWidth = kit::kScreenWidth;
-constexpr int kBackBufferHeight = kit::kScreenHeight;
 
 struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
@@ -29,12 +25,6 @@ struct KitCore {
     SDL_Renderer* renderer = nullptr;  // SDL's software renderer over the back buffer, or none
 };
 KitCore& Core();
-// The reason PlatformError gives for a failed start.
-void SetPlatformError(const std::string& reason);
-
-// kit/frame.cpp: the pointer held to the screen, for SetMousePosition with the far edges (640,
-// 480) included, for the play keys without them, so that keys keep it on a pixel of the picture.
-void HoldPointer(int& x, int& y, bool farEdges);
 
 // kit/back_buffer.cpp, called by PlatformInit and PlatformEnd: the back buffer and its renderer.
 // CreateBackBuffer makes none when drawPixels is off, and gives false (with the reason set) when
@@ -68,16 +58,6 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 // return false when the drawing must go through SDL instead (no back buffer, no pixels kept for
 // the image, or STONESTOMP_SDL_DRAWING=1); true when it is done, drawing nothing if nothing lies
 // on screen.
-// The brightness (per channel) and blend opacity a picture is drawn with; 255s copy it as it is.
-struct DrawTint {
-    Uint8 red, green, blue, opacity;
-};
-// kit/tinted_copy.cpp, called by the copies of kit/surface_draw.cpp for a tint other than all
-// 255s: count pixels of a picture's row laid over out as SDL's modulating blend lays them. Each
-// channel c of an opaque pixel becomes (c m / 255) a / 255 + d (255 - a) / 255 (m the tint's
-// brightness, a its opacity, d the pixel under it, every division truncating), alpha becomes
-// a + d (255 - a) / 255; keyed pixels (alpha 0) leave out as it is.
-void TintRow(Uint32* out, const Uint32* in, int count, DrawTint tint);
 // Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
 // and the blended fills waiting.
 void ResetSurfaceDrawing();
@@ -137,13 +117,10 @@ bool PassMemoSkips(const PassCall& call);
 void PassMemoSettle();
 // Called by PresentFrame once the host has the picture.
 void PassMemoPresented();
-// For the window's present (and valid from the pass's last call on): where each back buffer row
+// For the host's present (and valid from the pass's last call on): where each back buffer row
 // may differ from the picture presented last, columns [begin, end) (none when end <= begin); null
 // when anything may (the first present, or a pass that cannot be held against the last one).
 const RowSpan* RowsChangedSincePresent();
-// For the window's F12 and pause: the picture presented last, while the back buffer still holds
-// it (from the present to the next pass's first call); null otherwise. Pitch in pixels.
-const Uint32* PresentedPicture(int* pitch);
 // Called when pictures are freed and at every PlatformInit: nothing remembered still holds.
 void ForgetPassMemo();
 // Called by DestroyBackBuffer: the kept picture's memory goes with the back buffer.
@@ -180,9 +157,3 @@ int LiveImageCount();
 int LiveSoundCount();
 // The file name of the music playing, "" when none.
 const std::string& CurrentMusicName();
-// kit/sound.cpp: the mixer, opened and closed by the window host's start and stop. Without it
-// sounds and music are still checked and named, but nothing plays.
-bool OpenAudio();
-void CloseAudio();
-// Pauses every sound and the music where they are (true), or lets them go on (false).
-void PauseAudio(bool paused);

@@ -82,7 +82,8 @@ bool SameReal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool Same(const PassCall& x, const PassCall& y) {
     const kit::DrawCall& a = x.call;
     const kit::DrawCall& b = y.call;
-    return a.op == b.op && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.image == b.image &&
+    return a.op == b.op && a.x == b.x && a.y == b.y && a.x2 == b.x2 && a.y2 == b.y2 && a.radius == b.radius &&
+           a.image == b.image &&
            SameReal(a.scale, b.scale) && SameReal(a.angle, b.angle) && a.mirror == b.mirror && a.colour == b.colour &&
            a.blendMode == b.blendMode && a.blendParam == b.blendParam && a.red == b.red && a.green == b.green &&
            a.blue == b.blue && x.tiled == y.tiled && x.stepX == y.stepX && x.stepY == y.stepY &&

@@ -80,8 +80,6 @@ bool OpenCanvas(Canvas& canvas) {
     return true;
 }
 
-Uint32 DivideBy255(Uint32 value) { return value / 255; }
-
 // One copy of a picture (source rectangle of its pixels) onto the destination rectangle, which
 // may be larger, smaller or partly off the back buffer.
 struct Copy {
@@ -96,57 +94,6 @@ std::vector<int> columnScratch;
 std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
 std::vector<OpaqueSpan> spanScratch;  // the gathered row's opaque spans, in screen columns from the left
 std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row repeated across
-
-// The pixel arithmetic of SDL's blitters for the kit's pictures (every pixel fully opaque or
-// fully keyed). With no colour or opacity change an opaque pixel is copied and a keyed one
-// left; otherwise SDL's modulating blend: colour c * m / 255, then times the opacity a / 255,
-// plus d(255 - a)/255 (TintRow's arithmetic, by tables, for turned copies placed pixel by pixel).
-struct CopyArithmetic {
-    bool plain;            // no colour or opacity change
-    Uint32 opacity;
-    Uint8 red[256], green[256], blue[256];  // source channel, modulated and premultiplied
-    Uint8 inverse[256];    // d(255 - a)/255
-
-    CopyArithmetic(Uint32 r, Uint32 g, Uint32 b, Uint32 a) : opacity(a) {
-        plain = r == 255 && g == 255 && b == 255 && a == 255;
-        if (plain) return;
-        for (Uint32 v = 0; v < 256; ++v) {
-            red[v] = static_cast<Uint8>(DivideBy255(DivideBy255(v * r) * a));
-            green[v] = static_cast<Uint8>(DivideBy255(DivideBy255(v * g) * a));
-            blue[v] = static_cast<Uint8>(DivideBy255(DivideBy255(v * b) * a));
-            inverse[v] = static_cast<Uint8>(DivideBy255(v * (255 - a)));
-        }
-    }
-
-    Uint32 Blend(Uint32 s, Uint32 d) const {
-        if ((s >> 24) == 0) return d;
-        if (plain) return s;
-        const Uint32 r = red[s >> 16 & 0xFF] + inverse[d >> 16 & 0xFF];
-        const Uint32 g = green[s >> 8 & 0xFF] + inverse[d >> 8 & 0xFF];
-        const Uint32 b = blue[s & 0xFF] + inverse[d & 0xFF];
-        const Uint32 a = opacity + inverse[d >> 24];
-        return a << 24 | r << 16 | g << 8 | b;
-    }
-};
-
-// A plain copy of a row: opaque pixels replace, keyed ones leave.
-void CopyPlainRow(Uint32* out, const Uint32* in, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000U));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128());
-        const __m128i mixed = _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
-    }
-#endif
-    for (; i < count; ++i) {
-        const Uint32 s = in[i];
-        if ((s >> 24) != 0) out[i] = s;
-    }
-}
 
 // out[i] = from[columns[i]] for i in [begin, end): a scaled row's pixels, by its column map.
 // readable: how many pixels from `from` on lie in the picture's row.
@@ -425,7 +372,8 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
         turnScratch[2 * i + 1] = ex * sine;
     }
     const double centreU = source.w / 2.0, centreV = source.h / 2.0;
-    const CopyArithmetic arithmetic(tint.red, tint.green, tint.blue, tint.opacity);
+    TintTables arithmetic;
+    MakeTintTables(tint, arithmetic);
     // Along a row u and v move by these per pixel; each row's pixels in the picture form one run
     // (the turned picture is convex and u and v never turn back), so the run is drawn outwards
     // from a pixel near its middle, and only rows where none is found are tested whole.
@@ -453,7 +401,7 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
         };
         Uint32* out = canvas.pixels + py * canvas.pitch + left;
         const auto put = [&](std::size_t i, Uint32 pixel) {
-            if ((pixel >> 24) != 0) out[i] = arithmetic.Blend(pixel, out[i]);
+            if ((pixel >> 24) != 0) out[i] = TintPixel(arithmetic, pixel, out[i]);
         };
         double low = 0.0, high = static_cast<double>(width - 1);
         narrow(stepU, flip * (turnScratch[0] + eySin) + centreU, source.w, &low, &high);
