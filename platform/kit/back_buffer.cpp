@@ -1,22 +1,44 @@
-// The one 640x480 ARGB back buffer every host draws into, with SDL's software renderer over it.
+// The one 640x480 ARGB back buffer every host draws into, with SDL's software renderer over it,
+// and the one way to its pixels.
 #include <cstdint>
 #include "platform/kit/internal.h"
 
 namespace {
-
 constexpr std::size_t kPixels = static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight;
 
-std::vector<std::uint32_t> lastFrame;  // the picture as PlatformEnd left it, for tests that look afterwards
+// The surface SDL's renderer draws into, with what SDL still holds queued drawn.
+bool RenderedCanvas(Canvas& canvas) {
+    SDL_Surface* surface = Core().backBuffer;
+    if (surface == nullptr || Core().renderer == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) {
+        return false;
+    }
+    SDL_RenderFlush(Core().renderer);
+    canvas.pixels = static_cast<Uint32*>(surface->pixels);
+    canvas.pitch = surface->pitch / 4;
+    return true;
+}
 
 }  // namespace
 
-// The back buffer's pixels with everything queued drawn, or the last run's; null when none.
+// Fills held back are drawn before anything reads or writes the pixels: here, and nowhere else.
+bool BackBufferCanvas(Canvas& canvas) {
+    DrawHeldFills(Core().pass.fills);
+    return RenderedCanvas(canvas);
+}
+
+SDL_Renderer* BackBufferRenderer() {
+    DrawHeldFills(Core().pass.fills);
+    return Core().renderer;
+}
+
+bool CanvasUnderHeldFills(Canvas& canvas) { return DirectDrawing() && RenderedCanvas(canvas); }
+
 const std::uint32_t* BackBufferPixels() {
     KitCore& core = Core();
-    if (core.backBuffer == nullptr) return lastFrame.empty() ? nullptr : lastFrame.data();
-    PassMemoSettle();
-    FlushBlendedFills();
-    SDL_RenderFlush(core.renderer);
+    if (core.backBuffer == nullptr) return core.lastFrame.empty() ? nullptr : core.lastFrame.data();
+    SettlePass();
+    Canvas canvas;
+    if (BackBufferCanvas(canvas)) return canvas.pixels;
     return static_cast<const std::uint32_t*>(core.backBuffer->pixels);
 }
 
@@ -24,7 +46,7 @@ const std::uint32_t* BackBufferPixels() {
 // every host, so every host gets the same pixels. None when drawPixels is off.
 bool CreateBackBuffer() {
     KitCore& core = Core();
-    lastFrame.clear();
+    core.lastFrame.clear();
     if (!core.drawPixels) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_Surface* surface =
@@ -45,9 +67,9 @@ void DestroyBackBuffer() {
     KitCore& core = Core();
     if (core.backBuffer != nullptr) {
         const std::uint32_t* pixels = BackBufferPixels();
-        lastFrame.assign(pixels, pixels + kPixels);
+        core.lastFrame.assign(pixels, pixels + kPixels);
     }
-    ReleasePassMemo();
+    ReleasePass();
     if (core.renderer != nullptr) SDL_DestroyRenderer(core.renderer);
     core.renderer = nullptr;
     if (core.backBuffer != nullptr) SDL_FreeSurface(core.backBuffer);

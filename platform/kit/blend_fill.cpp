@@ -22,43 +22,31 @@ constexpr std::size_t kMostWaitingFills = 1024;
 constexpr int kRowDepth = 128;
 static_assert(kMostWaitingFills <= 65536, "a span names its fill in 16 bits");
 
-// Part [begin, end) of a row, to blend with a waiting fill.
-struct WaitingSpan {
-    Uint16 begin, end, fill;
-};
-
-// Room for every span that may wait, made once at the first start (and only written as deep as
-// rows are drawn, so little of it is ever in memory): a row's spans in drawing order, span k of
-// row y at k * kBackBufferHeight + y.
-std::unique_ptr<WaitingSpan[]> waitingSpans;
-std::array<int, kBackBufferHeight> rowDepth{};  // how many spans wait on each row
-std::vector<BlendFill> waitingFills;
-
-const WaitingSpan& SpanAt(int y, int k) {
-    return waitingSpans[static_cast<std::size_t>(k) * kBackBufferHeight + static_cast<std::size_t>(y)];
+const WaitingSpan& SpanAt(const HeldFills& held, int y, int k) {
+    return held.spans[static_cast<std::size_t>(k) * kBackBufferHeight + static_cast<std::size_t>(y)];
 }
-
 
 // A row's waiting spans blended in order while the row stays in the cache, from the last one at
 // full opacity across the whole row on (nothing under it shows).
-void DrawWaitingRow(Uint32* row, int y) {
+void DrawWaitingRow(const HeldFills& held, Uint32* row, int y) {
+    const int depth = held.rowDepth[static_cast<std::size_t>(y)];
     int first = 0;
-    for (int k = rowDepth[static_cast<std::size_t>(y)]; k-- > 0;) {
-        const WaitingSpan& span = SpanAt(y, k);
-        if (span.begin == 0 && span.end == kBackBufferWidth && waitingFills[span.fill].inverse == 0) {
+    for (int k = depth; k-- > 0;) {
+        const WaitingSpan& span = SpanAt(held, y, k);
+        if (span.begin == 0 && span.end == kBackBufferWidth && held.fills[span.fill].inverse == 0) {
             first = k;
             break;
         }
     }
-    for (int k = first; k < rowDepth[static_cast<std::size_t>(y)]; ++k) {
-        const WaitingSpan& span = SpanAt(y, k);
-        BlendFillRow(row + span.begin, span.end - span.begin, waitingFills[span.fill]);
+    for (int k = first; k < depth; ++k) {
+        const WaitingSpan& span = SpanAt(held, y, k);
+        BlendFillRow(row + span.begin, span.end - span.begin, held.fills[span.fill]);
     }
 }
 
-void ForgetWaitingFills() {
-    rowDepth.fill(0);
-    waitingFills.clear();
+void ForgetWaitingFills(HeldFills& held) {
+    held.rowDepth.fill(0);
+    held.fills.clear();
 }
 
 }  // namespace
@@ -66,47 +54,49 @@ void ForgetWaitingFills() {
 // Holds the rectangles (already clipped to the back buffer) back, to be blended with the shape
 // colour as SDL_BlendFillRect blends them, after the fills waiting before them.
 bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity) {
-    Uint32* pixels = nullptr;
-    int pitch = 0;
-    if (waitingSpans == nullptr || !DirectCanvas(&pixels, &pitch)) return false;
+    HeldFills& held = Core().pass.fills;
+    Canvas canvas;
+    if (held.spans == nullptr || !CanvasUnderHeldFills(canvas)) return false;
     const BlendFill fill = MakeBlendFill(red, green, blue, opacity);
-    if (waitingFills.size() == kMostWaitingFills) FlushBlendedFills();
-    auto index = static_cast<Uint16>(waitingFills.size());
-    waitingFills.push_back(fill);
+    if (held.fills.size() == kMostWaitingFills) DrawHeldFills(held);
+    auto index = static_cast<Uint16>(held.fills.size());
+    held.fills.push_back(fill);
     for (const SDL_Rect& rect : rects) {
         if (rect.w <= 0 || rect.h <= 0) continue;
         for (int y = rect.y; y < rect.y + rect.h; ++y) {
-            int& depth = rowDepth[static_cast<std::size_t>(y)];
+            int& depth = held.rowDepth[static_cast<std::size_t>(y)];
             if (depth == kRowDepth) {
                 // A full row: what waits is drawn, this fill's spans so far with it, and the
                 // rest of them wait as a new fill.
-                FlushBlendedFills();
-                index = static_cast<Uint16>(waitingFills.size());
-                waitingFills.push_back(fill);
+                DrawHeldFills(held);
+                index = static_cast<Uint16>(held.fills.size());
+                held.fills.push_back(fill);
             }
-            waitingSpans[static_cast<std::size_t>(depth++) * kBackBufferHeight + static_cast<std::size_t>(y)] = {
+            held.spans[static_cast<std::size_t>(depth++) * kBackBufferHeight + static_cast<std::size_t>(y)] = {
                 static_cast<Uint16>(rect.x), static_cast<Uint16>(rect.x + rect.w), index};
         }
     }
     return true;
 }
 
-void FlushBlendedFills() {
-    if (waitingFills.empty()) return;
-    Uint32* pixels = nullptr;
-    int pitch = 0;
-    if (DirectCanvas(&pixels, &pitch)) {
+void DrawHeldFills(HeldFills& held) {
+    if (held.fills.empty()) return;
+    Canvas canvas;
+    if (CanvasUnderHeldFills(canvas)) {
         for (int y = 0; y < kBackBufferHeight; ++y) {
-            if (rowDepth[static_cast<std::size_t>(y)] > 0) DrawWaitingRow(pixels + static_cast<std::ptrdiff_t>(y) * pitch, y);
+            if (held.rowDepth[static_cast<std::size_t>(y)] > 0) {
+                DrawWaitingRow(held, canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch, y);
+            }
         }
     }
-    ForgetWaitingFills();
+    ForgetWaitingFills(held);
 }
 
-void DropBlendedFills() {
-    ForgetWaitingFills();
-    if (waitingSpans != nullptr) return;
-    // Not value-initialised, so that its pages stay untouched until spans are written there.
-    waitingSpans.reset(new WaitingSpan[static_cast<std::size_t>(kRowDepth) * kBackBufferHeight]);
-    waitingFills.reserve(kMostWaitingFills);
+void DropHeldFills(HeldFills& held) {
+    ForgetWaitingFills(held);
+    if (held.spans != nullptr) return;
+    // Not value-initialised, so that its pages stay untouched until spans are written there (and
+    // only as deep as rows are drawn, so little of it is ever in memory).
+    held.spans.reset(new WaitingSpan[static_cast<std::size_t>(kRowDepth) * kBackBufferHeight]);
+    held.fills.reserve(kMostWaitingFills);
 }

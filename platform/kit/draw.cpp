@@ -48,7 +48,6 @@ void Record(const kit::DrawCall& call) {
 bool PrepareImage(int image, SDL_Texture** texture, SDL_Rect* source) {
     if (Core().renderer == nullptr || Opacity() == 0) return false;
     if (!FindImage(image, texture, source) || *texture == nullptr) return false;
-    FlushBlendedFills();  // the copy goes through SDL: the blended fills before it go first
     SDL_SetTextureColorMod(*texture, static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen),
                            static_cast<Uint8>(brightBlue));
     SDL_SetTextureAlphaMod(*texture, Opacity());
@@ -90,8 +89,7 @@ void FillShape(unsigned int colour) {
                                      Shade(colour, brightBlue), Opacity())) {
         return;
     }
-    FlushBlendedFills();
-    SDL_RenderFillRects(Core().renderer, rectScratch.data(), static_cast<int>(rectScratch.size()));
+    SDL_RenderFillRects(BackBufferRenderer(), rectScratch.data(), static_cast<int>(rectScratch.size()));
 }
 
 // An image at its natural size, already recorded.
@@ -102,7 +100,7 @@ void PaintImage(int x, int y, int image) {
     SDL_Rect source{};
     if (!PrepareImage(image, &texture, &source)) return;
     const SDL_Rect target{x, y, source.w, source.h};
-    SDL_RenderCopy(Core().renderer, texture, &source, &target);
+    SDL_RenderCopy(BackBufferRenderer(), texture, &source, &target);
 }
 
 // A grid of the image's tiles, stepped from (x, y); a tile whose place would not fit an int
@@ -135,7 +133,7 @@ void PaintStretched(int x1, int y1, int x2, int y2, int image) {
     SDL_Rect source{};
     if (!PrepareImage(image, &texture, &source)) return;
     const SDL_Rect target{x1, y1, static_cast<int>(width), static_cast<int>(height)};
-    SDL_RenderCopy(Core().renderer, texture, &source, &target);
+    SDL_RenderCopy(BackBufferRenderer(), texture, &source, &target);
 }
 
 void PaintRotated(int x, int y, double scale, double angle, int image, int mirror) {
@@ -159,7 +157,7 @@ void PaintRotated(int x, int y, double scale, double angle, int image, int mirro
     const SDL_FRect target{static_cast<float>(x - width / 2.0), static_cast<float>(y - height / 2.0),
                            static_cast<float>(width), static_cast<float>(height)};
     const SDL_FPoint centre{static_cast<float>(width / 2.0), static_cast<float>(height / 2.0)};
-    SDL_RenderCopyExF(Core().renderer, texture, &source, &target, degrees, &centre,
+    SDL_RenderCopyExF(BackBufferRenderer(), texture, &source, &target, degrees, &centre,
                       mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
@@ -188,8 +186,7 @@ void PaintLine(int x1, int y1, int x2, int y2, unsigned int colour) {
         }
     }
     if (!pointScratch.empty()) {
-        FlushBlendedFills();
-        SDL_RenderDrawPoints(Core().renderer, pointScratch.data(), static_cast<int>(pointScratch.size()));
+        SDL_RenderDrawPoints(BackBufferRenderer(), pointScratch.data(), static_cast<int>(pointScratch.size()));
     }
 }
 
@@ -243,17 +240,12 @@ void PaintCircle(int x, int y, int radius, unsigned int colour) {
     FillShape(colour);
 }
 
-// A call drawn now, unless the pass memo already has its pixels.
-void Draw(const PassCall& pass) {
-    if (!PassMemoSkips(pass)) PaintPassCall(pass);
-}
-
 }  // namespace
 
 // Called by PlatformInit: every run starts opaque, at full brightness, keyed on the game's colour.
 void ResetDrawSettings() {
     ResetSurfaceDrawing();
-    ForgetPassMemo();
+    ForgetPass();
     blendMode = 0;
     blendParam = 0;
     brightRed = brightGreen = brightBlue = 255;
@@ -282,7 +274,7 @@ void kit::SetDrawTarget([[maybe_unused]] int target) {}
 // the pass memo compare the next pass.
 void kit::ClearScreen() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
-    if (Core().renderer != nullptr) PassMemoStartPass();
+    if (Core().renderer != nullptr) StartPass();
 }
 
 // Called by the drawing of both scenes around nearly every picture; the setting stays until
@@ -312,7 +304,7 @@ void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
     pass.call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
     pass.call.image = image;
     Record(pass.call);
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 // Called by the ground of both scenes. The same as the DrawImage calls, column by column, and
@@ -336,7 +328,7 @@ void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int ro
     pass.stepY = stepY;
     pass.columns = columns;
     pass.rows = rows;
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 // Called by every sprite's standard drawing. Corners in the wrong order draw nothing.
@@ -345,7 +337,7 @@ void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_
     pass.call = NewCall(kit::DrawOp::Stretched, x1, y1, x2, y2);
     pass.call.image = image;
     Record(pass.call);
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 // Called by the battle and the title for the turning cursors. A negative scale is a half turn.
@@ -358,7 +350,7 @@ void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, 
     pass.call.angle = angle;
     pass.call.mirror = mirror;
     Record(pass.call);
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 // Called by the HUD for the speed needle.
@@ -367,7 +359,7 @@ void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_
     pass.call = NewCall(kit::DrawOp::Line, x1, y1, x2, y2);
     pass.call.colour = colour;
     Record(pass.call);
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 // Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
@@ -378,7 +370,7 @@ void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill)
     pass.call.colour = colour;
     pass.fill = fill;
     Record(pass.call);
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 // Called by the explosion effects and the title's golem dot. Always filled.
@@ -388,7 +380,7 @@ void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unus
     pass.call.radius = radius;
     pass.call.colour = colour;
     Record(pass.call);
-    Draw(pass);
+    DrawInPass(pass);
 }
 
 bool CallCoversScreen(const PassCall& pass) {

@@ -47,9 +47,5 @@ int kit::PumpMessages() { return Core().host->pumpMessages(); }
 // Called by FrameStep after the input snapshot: shows what the previous pass drew.
 void kit::PresentFrame() {
     if (!Core().running || Core().backBuffer == nullptr) return;
-    PassMemoSettle();
-    FlushBlendedFills();
-    SDL_RenderFlush(Core().renderer);
-    Core().host->present(Core().backBuffer, RowsChangedSincePresent());
-    PassMemoPresented();
+    PresentPass();
 }

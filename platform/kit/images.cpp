@@ -317,7 +317,7 @@ int kit::LoadImageTiles(const char* fileName, int count, int across, int down, i
 // Called by the main loop at every scene switch and at shutdown; every handle dies, and new
 // ones get numbers never given out before in this run.
 void kit::FreeAllImages([[maybe_unused]] int unused) {
-    ForgetPassMemo();
+    ForgetPass();
     for (Picture& picture : pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
     }

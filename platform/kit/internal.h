@@ -9,6 +9,7 @@
 #include "platform/kit/draw_call.h"
 #include "platform/kit/host_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/pass.h"
 
 struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
@@ -23,6 +24,8 @@ struct KitCore {
     InputSnapshot input;               // the pass's input
     SDL_Surface* backBuffer = nullptr; // kBackBufferWidth x kBackBufferHeight ARGB8888, or none
     SDL_Renderer* renderer = nullptr;  // SDL's software renderer over the back buffer, or none
+    Pass pass;                         // what the pass being drawn knows (kit/pass.h)
+    std::vector<std::uint32_t> lastFrame;  // the picture as PlatformEnd left it, for tests that look afterwards
 };
 KitCore& Core();
 
@@ -31,8 +34,22 @@ KitCore& Core();
 // it cannot be made.
 bool CreateBackBuffer();
 void DestroyBackBuffer();
-// The back buffer's pixels with everything queued drawn, or the last run's after PlatformEnd;
-// null when there are none (hosts/scripted_pictures.cpp reads them).
+// The back buffer's pixels, pitch in pixels.
+struct Canvas {
+    Uint32* pixels = nullptr;
+    int pitch = 0;
+};
+// The one way to the back buffer's pixels, to read or to write them: whatever waits (the fills
+// held back, SDL's queue) is drawn first. False when there are none.
+bool BackBufferCanvas(Canvas& canvas);
+// SDL's renderer over the back buffer, for drawing through SDL: the fills held back are drawn
+// first. Null when there is none.
+SDL_Renderer* BackBufferRenderer();
+// For the held-back fills alone (kit/blend_fill.cpp): the pixels with SDL's queue drawn and the
+// fills still waiting; false when they cannot be drawn directly.
+bool CanvasUnderHeldFills(Canvas& canvas);
+// The back buffer's pixels with the pass settled, or the last run's after PlatformEnd; null when
+// there are none (hosts/scripted_pictures.cpp reads them).
 const std::uint32_t* BackBufferPixels();
 
 // The file as written if it exists, else the one in its folder whose name matches without regard
@@ -61,19 +78,10 @@ void ImageColorKey(Uint8* r, Uint8* g, Uint8* b);
 // Called by ResetDrawSettings: reads STONESTOMP_SDL_DRAWING and forgets the renderer checked
 // and the blended fills waiting.
 void ResetSurfaceDrawing();
-// Called by the blended fills: the back buffer's pixels (pitch in pixels) with SDL's queue drawn
-// but the fills waiting still waiting; false when the drawing must go through SDL.
-bool DirectCanvas(Uint32** pixels, int* pitch);
-// kit/blend_fill.cpp. Called by FillShape for blended shapes only: the rectangles, already
-// clipped to the back buffer, blended with the shaded colour at opacity 0-255. They wait, with
-// the blended fills drawn just before them, until FlushBlendedFills.
-bool FillDirect(const std::vector<SDL_Rect>& rects, Uint8 red, Uint8 green, Uint8 blue, Uint32 opacity);
-// Draws the waiting fills. Called before anything else draws into the back buffer or reads it:
-// the direct drawings, every SDL drawing call in kit/draw.cpp, BackBufferPixels and PresentFrame.
-void FlushBlendedFills();
-// Called by ResetSurfaceDrawing: the waiting fills are forgotten undrawn (and room for them made
-// at the first start).
-void DropBlendedFills();
+// Called by the back buffer's accessors and the blended fills: false when the drawing must go
+// through SDL (STONESTOMP_SDL_DRAWING=1, or a renderer or surface unlike the one the direct
+// drawing's arithmetic copies).
+bool DirectDrawing();
 // Called by DrawImage (w 0: natural size) and DrawImageStretched: the image at (x, y), w x h.
 bool ImageDirect(int image, long long x, long long y, long long w, long long h, DrawTint tint);
 // Called by DrawImageTiled: the grid drawn at once when the image is opaque throughout, stepped
@@ -88,14 +96,6 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
 // Called by DrawImageRotated before turning through SDL: a copy this large is skipped.
 bool TurnedTooLarge(const SDL_Rect& source, double scale);
 
-// A draw call as the pass memo compares and draws it again: the recorded call, with a tiled
-// grid's steps and counts and a box's fill.
-struct PassCall {
-    kit::DrawCall call{};
-    bool tiled = false;
-    int stepX = 0, stepY = 0, columns = 0, rows = 0;
-    int fill = 0;
-};
 // kit/draw.cpp: draws the call with the blend and brightness it holds, recording nothing.
 void PaintPassCall(const PassCall& call);
 // The part of the back buffer a call may change, [left, right) x [top, bottom); the whole of it
@@ -107,28 +107,6 @@ CallReach CallReachOf(const PassCall& call);
 // True when the call sets every pixel of the back buffer whatever was there: a grid of opaque
 // tiles over the whole screen, drawn opaque as they are.
 bool CallCoversScreen(const PassCall& call);
-// kit/pass_memo.cpp: the unchanged front of a pass copied back rather than drawn.
-// Called by ClearScreen as a pass begins, with a renderer: the clear is left to the pass's
-// first call (or to the kept picture), so until then the back buffer holds what was presented.
-void PassMemoStartPass();
-// Called by every draw call; true when its pixels are already accounted for.
-bool PassMemoSkips(const PassCall& call);
-// Called before the back buffer's pixels are read or shown: whatever was skipped is there.
-void PassMemoSettle();
-// Called by PresentFrame once the host has the picture.
-void PassMemoPresented();
-// For the host's present (and valid from the pass's last call on): where each back buffer row
-// may differ from the picture presented last, columns [begin, end) (none when end <= begin); null
-// when anything may (the first present, or a pass that cannot be held against the last one).
-const RowSpan* RowsChangedSincePresent();
-// Called when pictures are freed and at every PlatformInit: nothing remembered still holds.
-void ForgetPassMemo();
-// Called by DestroyBackBuffer: the kept picture's memory goes with the back buffer.
-void ReleasePassMemo();
-// For tests: the memo on (the default) or off, and how many calls the kept picture stands for.
-void UsePassMemo(bool on);
-int PassMemoKeptCalls();
-
 // kit/images.cpp / kit/sound.cpp: start numbering handles afresh for a new run.
 void ResetImageHandles();
 void ResetSoundHandles();

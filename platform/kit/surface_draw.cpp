@@ -30,13 +30,6 @@ bool directDrawing = true;
 SDL_Renderer* checkedRenderer = nullptr;  // the renderer last found to be (or not be) SDL's software one
 bool checkedIsSoftware = false;
 
-struct Canvas {
-    Uint32* pixels = nullptr;
-    int pitch = 0;       // in pixels
-    int width = 0;
-    int height = 0;
-};
-
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {
     if (renderer != checkedRenderer) {
         SDL_RendererInfo info{};
@@ -47,38 +40,9 @@ bool IsSoftwareRenderer(SDL_Renderer* renderer) {
     return checkedIsSoftware;
 }
 
-// The surface the renderer draws into, ready for direct drawing once SDL has drawn what it
-// still holds queued; false when the drawing must go through SDL.
-bool CanvasWithoutWaitingFills(Canvas& canvas) {
-    SDL_Renderer* renderer = Core().renderer;
-    if (!directDrawing || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
-    SDL_Surface* surface = Core().backBuffer;
-    if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) return false;
-    const Uint32 format = surface->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888) return false;
-    if (surface->w != kBackBufferWidth || surface->h != kBackBufferHeight || surface->pitch % 4 != 0) return false;
-    float scaleX = 0.0f, scaleY = 0.0f;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    if (scaleX != 1.0f || scaleY != 1.0f || viewport.x != 0 || viewport.y != 0 || viewport.w != surface->w ||
-        viewport.h != surface->h || SDL_RenderIsClipEnabled(renderer)) {
-        return false;
-    }
-    SDL_RenderFlush(renderer);
-    canvas.pixels = static_cast<Uint32*>(surface->pixels);
-    canvas.pitch = surface->pitch / 4;
-    canvas.width = surface->w;
-    canvas.height = surface->h;
-    return true;
-}
-
-// The same with the blended fills still waiting drawn first, for drawing anything else.
-bool OpenCanvas(Canvas& canvas) {
-    if (!CanvasWithoutWaitingFills(canvas)) return false;
-    FlushBlendedFills();
-    return true;
-}
+// The back buffer's pixels for drawing straight into them, whatever waits drawn first; false when
+// the drawing must go through SDL.
+bool OpenCanvas(Canvas& canvas) { return DirectDrawing() && BackBufferCanvas(canvas); }
 
 // One copy of a picture (source rectangle of its pixels) onto the destination rectangle, which
 // may be larger, smaller or partly off the back buffer.
@@ -130,8 +94,8 @@ void GatherColumns(Uint32* out, const Uint32* from, const int* columns, int begi
 bool CopyDirect(const Copy& copy, DrawTint tint) {
     Canvas canvas;
     if (!OpenCanvas(canvas)) return false;
-    const long long left = std::max(copy.x, 0LL), right = std::min(copy.x + copy.w, static_cast<long long>(canvas.width));
-    const long long top = std::max(copy.y, 0LL), bottom = std::min(copy.y + copy.h, static_cast<long long>(canvas.height));
+    const long long left = std::max(copy.x, 0LL), right = std::min(copy.x + copy.w, static_cast<long long>(kBackBufferWidth));
+    const long long top = std::max(copy.y, 0LL), bottom = std::min(copy.y + copy.h, static_cast<long long>(kBackBufferHeight));
     if (left >= right || top >= bottom) return true;
     const bool scaled = copy.w != copy.source.w || copy.h != copy.source.h;
     const auto sourceIndex = [](long long i, long long sourceSize, long long size) {
@@ -153,9 +117,9 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
     const int width = static_cast<int>(right - left);
     if (scaled) {
         // Sized once for the widest row there is, so drawing never grows them again.
-        if (columnScratch.size() < static_cast<std::size_t>(canvas.width)) {
-            columnScratch.resize(static_cast<std::size_t>(canvas.width));
-            rowScratch.resize(static_cast<std::size_t>(canvas.width));
+        if (columnScratch.size() < static_cast<std::size_t>(kBackBufferWidth)) {
+            columnScratch.resize(static_cast<std::size_t>(kBackBufferWidth));
+            rowScratch.resize(static_cast<std::size_t>(kBackBufferWidth));
         }
         for (int i = 0; i < width; ++i) columnScratch[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
     }
@@ -245,17 +209,25 @@ std::vector<double> turnScratch;  // per column of the back buffer: its centre's
 
 }  // namespace
 
-bool DirectCanvas(Uint32** pixels, int* pitch) {
-    Canvas canvas;
-    if (!CanvasWithoutWaitingFills(canvas)) return false;
-    *pixels = canvas.pixels;
-    *pitch = canvas.pitch;
-    return true;
+bool DirectDrawing() {
+    SDL_Renderer* renderer = Core().renderer;
+    if (!directDrawing || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
+    SDL_Surface* surface = Core().backBuffer;
+    if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (surface->w != kBackBufferWidth || surface->h != kBackBufferHeight || surface->pitch % 4 != 0) return false;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    return scaleX == 1.0f && scaleY == 1.0f && viewport.x == 0 && viewport.y == 0 && viewport.w == surface->w &&
+           viewport.h == surface->h && !SDL_RenderIsClipEnabled(renderer);
 }
 
 // Called by ResetDrawSettings at every PlatformInit.
 void ResetSurfaceDrawing() {
-    DropBlendedFills();
+    DropHeldFills(Core().pass.fills);
     const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
     directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
     checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
@@ -286,8 +258,8 @@ bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int 
     if (!OpaqueThroughout(*runs, source)) return false;
     Canvas canvas;
     if (!OpenCanvas(canvas)) return false;
-    const long long left = std::max(x, 0LL), right = std::min(x + static_cast<long long>(columns) * stepX, static_cast<long long>(canvas.width));
-    const long long top = std::max(y, 0LL), bottom = std::min(y + static_cast<long long>(rows) * stepY, static_cast<long long>(canvas.height));
+    const long long left = std::max(x, 0LL), right = std::min(x + static_cast<long long>(columns) * stepX, static_cast<long long>(kBackBufferWidth));
+    const long long top = std::max(y, 0LL), bottom = std::min(y + static_cast<long long>(rows) * stepY, static_cast<long long>(kBackBufferHeight));
     if (left >= right || top >= bottom) return true;
     // Each of the tile's rows repeated across the grid's visible width, then one copy a screen row.
     const auto width = static_cast<std::size_t>(right - left);
@@ -354,9 +326,9 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
     const double halfHeight = std::abs(scale) * (source.w * std::abs(sine) + source.h * std::abs(cosine)) / 2.0;
     const auto whole = [](double value) { return static_cast<long long>(value); };
     const long long left = std::max(whole(std::floor(x - halfWidth)) - 1, 0LL);
-    const long long right = std::min(whole(std::ceil(x + halfWidth)) + 1, static_cast<long long>(canvas.width));
+    const long long right = std::min(whole(std::ceil(x + halfWidth)) + 1, static_cast<long long>(kBackBufferWidth));
     const long long top = std::max(whole(std::floor(y - halfHeight)) - 1, 0LL);
-    const long long bottom = std::min(whole(std::ceil(y + halfHeight)) + 1, static_cast<long long>(canvas.height));
+    const long long bottom = std::min(whole(std::ceil(y + halfHeight)) + 1, static_cast<long long>(kBackBufferHeight));
     if (left >= right || top >= bottom) return true;
 
     // A centre (X, Y) maps back to ex = (X - x) / scale, ey = (Y - y) / scale, then
