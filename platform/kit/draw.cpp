@@ -10,18 +10,15 @@
 
 namespace {
 
-int blendMode = 0;
-int blendParam = 0;
-int brightRed = 255, brightGreen = 255, brightBlue = 255;
-Uint8 keyRed = 128, keyGreen = 128, keyBlue = 255;
+DrawSettings& Settings() { return Core().draw; }
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
-Uint8 Opacity() { return static_cast<Uint8>(blendMode == 1 ? blendParam : 255); }
+Uint8 Opacity() { return static_cast<Uint8>(Settings().blendMode == 1 ? Settings().blendParam : 255); }
 
 // The brightness and opacity the surface drawing gives a picture.
 DrawTint Tint() {
-    return {static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen), static_cast<Uint8>(brightBlue), Opacity()};
+    return {static_cast<Uint8>(Settings().red), static_cast<Uint8>(Settings().green), static_cast<Uint8>(Settings().blue), Opacity()};
 }
 
 // A call at (x, y), reaching (x2, y2) for the operations that have a second corner or an end.
@@ -32,11 +29,11 @@ kit::DrawCall NewCall(kit::DrawOp op, int x, int y, int x2, int y2) {
     call.y = y;
     call.x2 = x2;
     call.y2 = y2;
-    call.blendMode = blendMode;
-    call.blendParam = blendParam;
-    call.red = brightRed;
-    call.green = brightGreen;
-    call.blue = brightBlue;
+    call.blendMode = Settings().blendMode;
+    call.blendParam = Settings().blendParam;
+    call.red = Settings().red;
+    call.green = Settings().green;
+    call.blue = Settings().blue;
     return call;
 }
 
@@ -48,8 +45,8 @@ void Record(const kit::DrawCall& call) {
 bool PrepareImage(int image, SDL_Texture** texture, SDL_Rect* source) {
     if (Core().renderer == nullptr || Opacity() == 0) return false;
     if (!FindImage(image, texture, source) || *texture == nullptr) return false;
-    SDL_SetTextureColorMod(*texture, static_cast<Uint8>(brightRed), static_cast<Uint8>(brightGreen),
-                           static_cast<Uint8>(brightBlue));
+    SDL_SetTextureColorMod(*texture, static_cast<Uint8>(Settings().red), static_cast<Uint8>(Settings().green),
+                           static_cast<Uint8>(Settings().blue));
     SDL_SetTextureAlphaMod(*texture, Opacity());
     return true;
 }
@@ -63,9 +60,9 @@ Uint8 Shade(unsigned int channel, int brightness) {
 bool PrepareShape(unsigned int colour) {
     SDL_Renderer* renderer = Core().renderer;
     if (renderer == nullptr || Opacity() == 0) return false;
-    SDL_SetRenderDrawBlendMode(renderer, blendMode == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, Shade(colour >> 16, brightRed), Shade(colour >> 8, brightGreen),
-                           Shade(colour, brightBlue), Opacity());
+    SDL_SetRenderDrawBlendMode(renderer, Settings().blendMode == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Shade(colour >> 16, Settings().red), Shade(colour >> 8, Settings().green),
+                           Shade(colour, Settings().blue), Opacity());
     return true;
 }
 
@@ -79,17 +76,15 @@ void AddClippedRect(std::vector<SDL_Rect>& rects, long long x1, long long y1, lo
     rects.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)});
 }
 
-std::vector<SDL_Rect> rectScratch;
-std::vector<SDL_Point> pointScratch;
 
 // The shape's clipped rectangles filled straight into the surface when blended, or through SDL.
 void FillShape(unsigned int colour) {
-    if (rectScratch.empty()) return;
-    if (blendMode == 1 && FillDirect(rectScratch, Shade(colour >> 16, brightRed), Shade(colour >> 8, brightGreen),
-                                     Shade(colour, brightBlue), Opacity())) {
+    if (Settings().rects.empty()) return;
+    if (Settings().blendMode == 1 && FillDirect(Settings().rects, Shade(colour >> 16, Settings().red), Shade(colour >> 8, Settings().green),
+                                     Shade(colour, Settings().blue), Opacity())) {
         return;
     }
-    SDL_RenderFillRects(BackBufferRenderer(), rectScratch.data(), static_cast<int>(rectScratch.size()));
+    SDL_RenderFillRects(BackBufferRenderer(), Settings().rects.data(), static_cast<int>(Settings().rects.size()));
 }
 
 // An image at its natural size, already recorded.
@@ -170,10 +165,10 @@ void PaintLine(int x1, int y1, int x2, int y2, unsigned int colour) {
     const int stepY = y1 < y2 ? 1 : -1;
     long long error = dx + dy;
     long long x = x1, y = y1;
-    pointScratch.clear();
+    Settings().points.clear();
     while (x != x2 || y != y2) {
         if (x >= 0 && y >= 0 && x < kBackBufferWidth && y < kBackBufferHeight) {
-            pointScratch.push_back({static_cast<int>(x), static_cast<int>(y)});
+            Settings().points.push_back({static_cast<int>(x), static_cast<int>(y)});
         }
         const long long twice = 2 * error;
         if (twice >= dy) {
@@ -185,8 +180,8 @@ void PaintLine(int x1, int y1, int x2, int y2, unsigned int colour) {
             y += stepY;
         }
     }
-    if (!pointScratch.empty()) {
-        SDL_RenderDrawPoints(BackBufferRenderer(), pointScratch.data(), static_cast<int>(pointScratch.size()));
+    if (!Settings().points.empty()) {
+        SDL_RenderDrawPoints(BackBufferRenderer(), Settings().points.data(), static_cast<int>(Settings().points.size()));
     }
 }
 
@@ -194,14 +189,14 @@ void PaintBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     if (!PrepareShape(colour)) return;
     const long long left = std::min(x1, x2), right = std::max(x1, x2);
     const long long top = std::min(y1, y2), bottom = std::max(y1, y2);
-    rectScratch.clear();
+    Settings().rects.clear();
     if (fill != 0 || right - left <= 2 || bottom - top <= 2) {
-        AddClippedRect(rectScratch, left, top, right, bottom);
+        AddClippedRect(Settings().rects, left, top, right, bottom);
     } else {
-        AddClippedRect(rectScratch, left, top, right, top + 1);
-        AddClippedRect(rectScratch, left, bottom - 1, right, bottom);
-        AddClippedRect(rectScratch, left, top + 1, left + 1, bottom - 1);
-        AddClippedRect(rectScratch, right - 1, top + 1, right, bottom - 1);
+        AddClippedRect(Settings().rects, left, top, right, top + 1);
+        AddClippedRect(Settings().rects, left, bottom - 1, right, bottom);
+        AddClippedRect(Settings().rects, left, top + 1, left + 1, bottom - 1);
+        AddClippedRect(Settings().rects, right - 1, top + 1, right, bottom - 1);
     }
     FillShape(colour);
 }
@@ -210,7 +205,7 @@ void PaintBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
 void PaintCircle(int x, int y, int radius, unsigned int colour) {
     if (radius < 0 || !PrepareShape(colour)) return;
     // Half widths of the back buffer's rows only, so a huge radius costs no memory.
-    static std::vector<long long> halfWidth;
+    std::vector<long long>& halfWidth = Settings().halfWidths;
     halfWidth.assign(static_cast<std::size_t>(kBackBufferHeight), -1);
     const auto widen = [&](long long dy, long long d) {
         for (long long row : {y - dy, y + dy}) {
@@ -232,10 +227,10 @@ void PaintCircle(int x, int y, int radius, unsigned int colour) {
             error += 2 * (py - px) + 1;
         }
     }
-    rectScratch.clear();
+    Settings().rects.clear();
     for (int row = 0; row < kBackBufferHeight; ++row) {
         const long long d = halfWidth[static_cast<std::size_t>(row)];
-        if (d >= 0) AddClippedRect(rectScratch, x - d, row, x + d + 1, row + 1);
+        if (d >= 0) AddClippedRect(Settings().rects, x - d, row, x + d + 1, row + 1);
     }
     FillShape(colour);
 }
@@ -246,25 +241,25 @@ void PaintCircle(int x, int y, int radius, unsigned int colour) {
 void ResetDrawSettings() {
     ResetSurfaceDrawing();
     ForgetPass();
-    blendMode = 0;
-    blendParam = 0;
-    brightRed = brightGreen = brightBlue = 255;
-    keyRed = 128;
-    keyGreen = 128;
-    keyBlue = 255;
+    Settings().blendMode = 0;
+    Settings().blendParam = 0;
+    Settings().red = Settings().green = Settings().blue = 255;
+    Settings().keyRed = 128;
+    Settings().keyGreen = 128;
+    Settings().keyBlue = 255;
 }
 
 void ImageColorKey(Uint8* r, Uint8* g, Uint8* b) {
-    *r = keyRed;
-    *g = keyGreen;
-    *b = keyBlue;
+    *r = Settings().keyRed;
+    *g = Settings().keyGreen;
+    *b = Settings().keyBlue;
 }
 
 // Called by ApplyStartupSettings after PlatformInit and before any image is loaded.
 void kit::SetTransparentColor(int r, int g, int b) {
-    keyRed = static_cast<Uint8>(Clamp(r, 0, 255));
-    keyGreen = static_cast<Uint8>(Clamp(g, 0, 255));
-    keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
+    Settings().keyRed = static_cast<Uint8>(Clamp(r, 0, 255));
+    Settings().keyGreen = static_cast<Uint8>(Clamp(g, 0, 255));
+    Settings().keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
 }
 
 // Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
@@ -280,15 +275,15 @@ void kit::ClearScreen() {
 // Called by the drawing of both scenes around nearly every picture; the setting stays until
 // the next call.
 void kit::SetBlendMode(int mode, int param) {
-    blendMode = mode;
-    blendParam = Clamp(param, 0, 255);
+    Settings().blendMode = mode;
+    Settings().blendParam = Clamp(param, 0, 255);
 }
 
 // Called by the sprite drawing with a sprite's tint, and with 255s to end it.
 void kit::SetDrawBrightness(int r, int g, int b) {
-    brightRed = Clamp(r, 0, 255);
-    brightGreen = Clamp(g, 0, 255);
-    brightBlue = Clamp(b, 0, 255);
+    Settings().red = Clamp(r, 0, 255);
+    Settings().green = Clamp(g, 0, 255);
+    Settings().blue = Clamp(b, 0, 255);
 }
 
 // Called by the scene drawings for the colours of boxes, lines and discs: 0x00RRGGBB.
@@ -455,13 +450,13 @@ CallReach CallReachOf(const PassCall& pass) {
 // Draws with the call's own blend and brightness, then puts the current ones back: the pass
 // memo draws earlier calls this way.
 void PaintPassCall(const PassCall& pass) {
-    const int mode = blendMode, param = blendParam, red = brightRed, green = brightGreen, blue = brightBlue;
+    const int mode = Settings().blendMode, param = Settings().blendParam, red = Settings().red, green = Settings().green, blue = Settings().blue;
     const kit::DrawCall& call = pass.call;
-    blendMode = call.blendMode;
-    blendParam = call.blendParam;
-    brightRed = call.red;
-    brightGreen = call.green;
-    brightBlue = call.blue;
+    Settings().blendMode = call.blendMode;
+    Settings().blendParam = call.blendParam;
+    Settings().red = call.red;
+    Settings().green = call.green;
+    Settings().blue = call.blue;
     switch (call.op) {
     case kit::DrawOp::Image:
         if (pass.tiled) {
@@ -476,9 +471,9 @@ void PaintPassCall(const PassCall& pass) {
     case kit::DrawOp::Box: PaintBox(call.x, call.y, call.x2, call.y2, call.colour, pass.fill); break;
     case kit::DrawOp::Circle: PaintCircle(call.x, call.y, call.radius, call.colour); break;
     }
-    blendMode = mode;
-    blendParam = param;
-    brightRed = red;
-    brightGreen = green;
-    brightBlue = blue;
+    Settings().blendMode = mode;
+    Settings().blendParam = param;
+    Settings().red = red;
+    Settings().green = green;
+    Settings().blue = blue;
 }

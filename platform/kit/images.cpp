@@ -11,27 +11,8 @@
 
 namespace {
 
-// One loaded file. Its pixels are kept as SDL_CreateTextureFromSurface would store a keyed
-// surface in an ARGB8888 texture: the colour key turned into alpha 0, every other pixel opaque.
-// The kit's drawing copies most pictures straight from here into the software renderer's
-// surface, so many pictures (the manual pages) never need a texture at all.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<Uint32[]> argb;  // null when the kit draws no pixels
-    OpaqueRuns runs;                 // found once, with argb
-    SDL_Texture* texture = nullptr;  // made on first need
-};
+ImageTable& Images() { return Core().images; }
 
-// A handle's pixels: a part of one of the loaded pictures (tiles of a strip share theirs).
-struct ImageRecord {
-    int picture;
-    SDL_Rect source;
-};
-
-std::vector<Picture> pictures;
-std::vector<ImageRecord> images;  // handle firstHandle + i is images[i]
-int firstHandle = 1;
 
 // Every pixel opaque but those of the transparent colour, which get alpha 0.
 bool KeyPicture(Picture& picture) {
@@ -226,18 +207,18 @@ SDL_Texture* PictureTexture(Picture& picture) {
 }
 
 int AddPicture(Picture&& picture) {
-    pictures.push_back(std::move(picture));
-    return static_cast<int>(pictures.size()) - 1;
+    Images().pictures.push_back(std::move(picture));
+    return static_cast<int>(Images().pictures.size()) - 1;
 }
 
 int AddImage(int picture, SDL_Rect source) {
-    images.push_back({picture, source});
-    return firstHandle + static_cast<int>(images.size()) - 1;
+    Images().images.push_back({picture, source});
+    return Images().firstHandle + static_cast<int>(Images().images.size()) - 1;
 }
 
 const ImageRecord* FindRecord(int image) {
-    if (image < firstHandle || image - firstHandle >= static_cast<int>(images.size())) return nullptr;
-    return &images[static_cast<std::size_t>(image - firstHandle)];
+    if (image < Images().firstHandle || image - Images().firstHandle >= static_cast<int>(Images().images.size())) return nullptr;
+    return &Images().images[static_cast<std::size_t>(image - Images().firstHandle)];
 }
 
 }  // namespace
@@ -245,13 +226,13 @@ const ImageRecord* FindRecord(int image) {
 // Called by PlatformInit, after the previous run freed its images.
 void ResetImageHandles() {
     kit::FreeAllImages(0);
-    firstHandle = 1;
+    Images().firstHandle = 1;
 }
 
 bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source) {
     const ImageRecord* record = FindRecord(image);
     if (record == nullptr) return false;
-    *texture = PictureTexture(pictures[static_cast<std::size_t>(record->picture)]);
+    *texture = PictureTexture(Images().pictures[static_cast<std::size_t>(record->picture)]);
     *source = record->source;
     return true;
 }
@@ -259,7 +240,7 @@ bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source) {
 bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source) {
     const ImageRecord* record = FindRecord(image);
     if (record == nullptr) return false;
-    const Picture& picture = pictures[static_cast<std::size_t>(record->picture)];
+    const Picture& picture = Images().pictures[static_cast<std::size_t>(record->picture)];
     if (picture.argb == nullptr) return false;
     *pixels = picture.argb.get();
     *pitch = picture.width;
@@ -270,11 +251,11 @@ bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* sou
 const OpaqueRuns* FindImageRuns(int image) {
     const ImageRecord* record = FindRecord(image);
     if (record == nullptr) return nullptr;
-    const Picture& picture = pictures[static_cast<std::size_t>(record->picture)];
+    const Picture& picture = Images().pictures[static_cast<std::size_t>(record->picture)];
     return picture.argb == nullptr ? nullptr : &picture.runs;
 }
 
-int LiveImageCount() { return static_cast<int>(images.size()); }
+int LiveImageCount() { return static_cast<int>(Images().images.size()); }
 
 // Called by LoadTitleScene and LoadBattleScene, at a scene switch, for each whole picture.
 int kit::LoadImage(const char* fileName, [[maybe_unused]] int flags) {
@@ -318,10 +299,10 @@ int kit::LoadImageTiles(const char* fileName, int count, int across, int down, i
 // ones get numbers never given out before in this run.
 void kit::FreeAllImages([[maybe_unused]] int unused) {
     ForgetPass();
-    for (Picture& picture : pictures) {
+    for (Picture& picture : Images().pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
     }
-    pictures.clear();
-    firstHandle += static_cast<int>(images.size());
-    images.clear();
+    Images().pictures.clear();
+    Images().firstHandle += static_cast<int>(Images().images.size());
+    Images().images.clear();
 }

@@ -2,6 +2,8 @@
 // pass's input snapshot and the records tests read. Never included by the game.
 #pragma once
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +12,92 @@
 #include "platform/kit/host_table.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/pass.h"
+
+// The blend, brightness and colour key the next drawings take (kit/draw.cpp), with room for a
+// shape's rectangles, a line's points and a disc's rows, kept from call to call.
+struct DrawSettings {
+    int blendMode = 0;
+    int blendParam = 0;
+    int red = 255, green = 255, blue = 255;
+    Uint8 keyRed = 128, keyGreen = 128, keyBlue = 255;
+    std::vector<SDL_Rect> rects;
+    std::vector<SDL_Point> points;
+    std::vector<long long> halfWidths;
+};
+
+// A loaded picture's opaque pixels, row by row: the runs [begin, end) of columns (of the whole
+// picture, not of a tile) of row y are spans[rowFirst[y]] up to spans[rowFirst[y + 1]].
+struct OpaqueSpan {
+    int begin, end;
+};
+struct OpaqueRuns {
+    std::vector<int> rowFirst;
+    std::vector<OpaqueSpan> spans;
+};
+
+// The drawing straight into the back buffer (kit/surface_draw.cpp): whether it is on, the
+// renderer last checked, and room kept from call to call.
+struct DirectDrawingRoom {
+    bool on = true;                           // STONESTOMP_SDL_DRAWING=1 turns it off
+    SDL_Renderer* checkedRenderer = nullptr;  // the renderer last found to be (or not be) SDL's software one
+    bool checkedIsSoftware = false;
+    std::vector<int> columns;       // a scaled copy's column map
+    std::vector<Uint32> row;        // a scaled source row, gathered once for every row it covers
+    std::vector<OpaqueSpan> spans;  // the gathered row's opaque spans, in screen columns from the left
+    std::vector<Uint32> tile;       // a tiled grid's rows, each tile row repeated across
+    std::vector<double> turn;       // per column of the back buffer: its centre's offset times cos and sin
+};
+
+// Image handles (kit/images.cpp). One loaded file: its pixels are kept as
+// SDL_CreateTextureFromSurface would store a keyed surface in an ARGB8888 texture, the colour key
+// turned into alpha 0 and every other pixel opaque. The kit's drawing copies most pictures
+// straight from here into the software renderer's surface, so many pictures (the manual pages)
+// never need a texture at all.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<Uint32[]> argb;  // null when the kit draws no pixels
+    OpaqueRuns runs;                 // found once, with argb
+    SDL_Texture* texture = nullptr;  // made on first need
+};
+// A handle's pixels: a part of one of the loaded pictures (tiles of a strip share theirs).
+struct ImageRecord {
+    int picture;
+    SDL_Rect source;
+};
+struct ImageTable {
+    std::vector<Picture> pictures;
+    std::vector<ImageRecord> images;  // handle firstHandle + i is images[i]
+    int firstHandle = 1;
+};
+
+// Sound handles and music (kit/sound.cpp). A loaded sound: a chunk with `buffers` mixer channels
+// of its own, played in turn.
+struct SoundRecord {
+    Mix_Chunk* chunk;  // null without a mixer
+    std::string fileName;
+    int firstChannel;
+    int buffers;
+    int next;
+};
+struct SoundTable {
+    std::vector<SoundRecord> sounds;  // handle firstHandle + i is sounds[i]
+    int firstHandle = 1;
+    int channelsUsed = 0;  // channels handed to the sounds loaded since the last FreeAllSounds
+    bool audioOpen = false;
+    Mix_Music* music = nullptr;
+    std::string musicName;
+    bool muted = false;  // kit/sound_mute.cpp
+};
+
+// The random generator (kit/random.cpp): MT19937's words, the next one to give (past the end
+// and unseeded: the first draw seeds with 0) and the outputs since the last seeding.
+inline constexpr int kRandomWords = 624;
+struct RandomState {
+    std::uint32_t words[kRandomWords];
+    int next = kRandomWords + 1;
+    long long drawn = 0;
+};
 
 struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
@@ -24,7 +112,14 @@ struct KitCore {
     InputSnapshot input;               // the pass's input
     SDL_Surface* backBuffer = nullptr; // kBackBufferWidth x kBackBufferHeight ARGB8888, or none
     SDL_Renderer* renderer = nullptr;  // SDL's software renderer over the back buffer, or none
+    DrawSettings draw;
+    DirectDrawingRoom direct;
     Pass pass;                         // what the pass being drawn knows (kit/pass.h)
+    ImageTable images;
+    SoundTable sound;
+    RandomState random;
+    std::string platformError;         // the reason PlatformError gives for a failed start
+    std::string assetFolder;           // where picture and sound names are read under (kit/asset_folder.cpp)
     std::vector<std::uint32_t> lastFrame;  // the picture as PlatformEnd left it, for tests that look afterwards
 };
 KitCore& Core();
@@ -116,15 +211,6 @@ bool FindImage(int image, SDL_Texture** texture, SDL_Rect* source);
 // The same handle's pixels as its texture holds them (ARGB, the keyed ones with alpha 0), for
 // drawing straight into the renderer's surface; pitch in pixels. False when none are kept.
 bool FindImagePixels(int image, const Uint32** pixels, int* pitch, SDL_Rect* source);
-// A loaded picture's opaque pixels, row by row: the runs [begin, end) of columns (of the whole
-// picture, not of a tile) of row y are spans[rowFirst[y]] up to spans[rowFirst[y + 1]].
-struct OpaqueSpan {
-    int begin, end;
-};
-struct OpaqueRuns {
-    std::vector<int> rowFirst;
-    std::vector<OpaqueSpan> spans;
-};
 // Finds the runs of a width x height ARGB picture (keyed pixels have alpha 0).
 void FindOpaqueRuns(const Uint32* argb, int width, int height, OpaqueRuns& runs);
 // True when every pixel of the part of the picture is opaque: each of its rows lies within one run.

@@ -1,28 +1,24 @@
 // The kit's one random generator: MT19937 with the 1998 reference seeding, shared by both kits.
 #include <cstdint>
 #include "platform/kit/kit.h"
+#include "platform/kit/internal.h"
 
 namespace {
 
-constexpr int kWords = 624;
 constexpr int kShift = 397;
 constexpr std::uint32_t kMatrix = 0x9908b0dfU;
 constexpr std::uint32_t kUpper = 0x80000000U;
 constexpr std::uint32_t kLower = 0x7fffffffU;
 
-std::uint32_t words[kWords];
-int next = kWords + 1;  // past the end and unseeded: the first draw seeds with 0
-long long drawn = 0;    // outputs since the last seeding
-
-void Seed(std::uint32_t seed) {
-    for (std::uint32_t& word : words) {
+void Seed(RandomState& random, std::uint32_t seed) {
+    for (std::uint32_t& word : random.words) {
         word = seed & 0xffff0000U;
         seed = 69069U * seed + 1U;
         word |= (seed & 0xffff0000U) >> 16;
         seed = 69069U * seed + 1U;
     }
-    next = kWords;
-    drawn = 0;
+    random.next = kRandomWords;
+    random.drawn = 0;
 }
 
 std::uint32_t Twist(std::uint32_t upper, std::uint32_t lower, std::uint32_t far) {
@@ -31,16 +27,19 @@ std::uint32_t Twist(std::uint32_t upper, std::uint32_t lower, std::uint32_t far)
 }
 
 std::uint32_t NextWord() {
-    if (next >= kWords) {
-        if (next == kWords + 1) Seed(0);
+    RandomState& random = Core().random;
+    std::uint32_t* words = random.words;
+    constexpr int kWords = kRandomWords;
+    if (random.next >= kWords) {
+        if (random.next == kWords + 1) Seed(random, 0);
         int i = 0;
         for (; i < kWords - kShift; ++i) words[i] = Twist(words[i], words[i + 1], words[i + kShift]);
         for (; i < kWords - 1; ++i) words[i] = Twist(words[i], words[i + 1], words[i + kShift - kWords]);
         words[kWords - 1] = Twist(words[kWords - 1], words[0], words[kShift - 1]);
-        next = 0;
+        random.next = 0;
     }
-    ++drawn;
-    std::uint32_t y = words[next++];
+    ++random.drawn;
+    std::uint32_t y = words[random.next++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9d2c5680U;
     y ^= (y << 15) & 0xefc60000U;
@@ -52,7 +51,7 @@ std::uint32_t NextWord() {
 
 // Called once by ApplyStartupSettings with 0, so every run draws the same numbers; tests seed
 // again to start a known sequence. The state survives PlatformInit and PlatformEnd.
-void kit::SeedRandom(unsigned int seed) { Seed(seed); }
+void kit::SeedRandom(unsigned int seed) { Seed(Core().random, seed); }
 
 // Called by the battle for shakes, spawns and knock-away angles. A max below 0 gives 0 (and still
 // uses up a number, so the sequence does not depend on the argument).
@@ -62,7 +61,7 @@ int kit::RandomUpTo(int max) {
     return static_cast<int>((r * (static_cast<std::uint64_t>(max) + 1U)) >> 32);
 }
 
-long long kit::RandomDrawCount() { return drawn; }
+long long kit::RandomDrawCount() { return Core().random.drawn; }
 
 void kit::SkipRandom(long long count) {
     for (long long i = 0; i < count; ++i) NextWord();

@@ -7,27 +7,14 @@
 
 namespace {
 
-// A loaded sound: a chunk with `buffers` mixer channels of its own, played in turn.
-struct SoundRecord {
-    Mix_Chunk* chunk;  // null without a mixer
-    std::string fileName;
-    int firstChannel;
-    int buffers;
-    int next;
-};
-
 constexpr int kMostBuffers = 16;
 
-std::vector<SoundRecord> sounds;  // handle firstHandle + i is sounds[i]
-int firstHandle = 1;
-int channelsUsed = 0;             // channels handed to the sounds loaded since the last FreeAllSounds
-bool audioOpen = false;
-Mix_Music* music = nullptr;
-std::string musicName;
+SoundTable& Sounds() { return Core().sound; }
+
 
 SoundRecord* FindSound(int sound) {
-    if (sound < firstHandle || sound - firstHandle >= static_cast<int>(sounds.size())) return nullptr;
-    return &sounds[static_cast<std::size_t>(sound - firstHandle)];
+    if (sound < Sounds().firstHandle || sound - Sounds().firstHandle >= static_cast<int>(Sounds().sounds.size())) return nullptr;
+    return &Sounds().sounds[static_cast<std::size_t>(sound - Sounds().firstHandle)];
 }
 
 bool TryOpenAudio() {
@@ -50,21 +37,21 @@ bool FileExists(const std::string& path) {
 // game: the mixer then runs on SDL's silent "dummy" output.
 bool OpenAudio() {
     Mix_Init(MIX_INIT_MP3);
-    audioOpen = TryOpenAudio();
-    if (!audioOpen) {
+    Sounds().audioOpen = TryOpenAudio();
+    if (!Sounds().audioOpen) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        audioOpen = TryOpenAudio();
+        Sounds().audioOpen = TryOpenAudio();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    channelsUsed = 0;
-    return audioOpen;
+    Sounds().channelsUsed = 0;
+    return Sounds().audioOpen;
 }
 
 // Called by the window host's stop, after PlatformEnd freed the sounds.
 // Called by the window host while the game waits in the background: every channel and the
 // music stop where they are and go on from there.
 void PauseAudio(bool paused) {
-    if (!audioOpen) return;
+    if (!Sounds().audioOpen) return;
     if (paused) {
         Mix_Pause(-1);
         Mix_PauseMusic();
@@ -75,19 +62,19 @@ void PauseAudio(bool paused) {
 }
 
 void CloseAudio() {
-    if (audioOpen) Mix_CloseAudio();
-    audioOpen = false;
+    if (Sounds().audioOpen) Mix_CloseAudio();
+    Sounds().audioOpen = false;
     Mix_Quit();
 }
 
 // Called by PlatformInit, after the previous run freed its sounds.
 void ResetSoundHandles() {
     kit::FreeAllSounds(0);
-    firstHandle = 1;
+    Sounds().firstHandle = 1;
 }
 
-int LiveSoundCount() { return static_cast<int>(sounds.size()); }
-const std::string& CurrentMusicName() { return musicName; }
+int LiveSoundCount() { return static_cast<int>(Sounds().sounds.size()); }
+const std::string& CurrentMusicName() { return Sounds().musicName; }
 
 // Called by the scene loaders for each sound effect, always with 3 buffers.
 int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
@@ -97,7 +84,7 @@ int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unuse
     SoundRecord record{nullptr, fileName, 0, buffers, 0};
     if (!Core().gameFiles) {
         // Named as if found; nothing plays without a mixer.
-    } else if (!audioOpen) {
+    } else if (!Sounds().audioOpen) {
         // No mixer, but only a real WAV gives a handle, as with one.
         SDL_AudioSpec format;
         Uint8* samples = nullptr;
@@ -107,12 +94,12 @@ int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unuse
     } else {
         record.chunk = Mix_LoadWAV_RW(OpenGameFile(path), 1);
         if (record.chunk == nullptr) return -1;
-        record.firstChannel = channelsUsed;
-        channelsUsed += buffers;
-        if (Mix_AllocateChannels(-1) < channelsUsed) Mix_AllocateChannels(channelsUsed);
+        record.firstChannel = Sounds().channelsUsed;
+        Sounds().channelsUsed += buffers;
+        if (Mix_AllocateChannels(-1) < Sounds().channelsUsed) Mix_AllocateChannels(Sounds().channelsUsed);
     }
-    sounds.push_back(record);
-    return firstHandle + static_cast<int>(sounds.size()) - 1;
+    Sounds().sounds.push_back(record);
+    return Sounds().firstHandle + static_cast<int>(Sounds().sounds.size()) - 1;
 }
 
 // Called by the scenes for effects, always with play type 1 (in the background) and restart 1.
@@ -133,41 +120,41 @@ int kit::PlayMusic(const char* fileName, int playType) {
     kit::StopMusic();
     if (!Core().running || fileName == nullptr) return -1;
     const std::string path = Core().gameFiles ? ResolveFileName(fileName) : std::string();
-    if (!audioOpen) {
+    if (!Sounds().audioOpen) {
         if (Core().gameFiles && !FileExists(path)) return -1;
-        musicName = fileName;
+        Sounds().musicName = fileName;
         return 0;
     }
-    music = Mix_LoadMUS_RW(OpenGameFile(path), 1);
-    if (music == nullptr) return -1;
-    if (Mix_PlayMusic(music, playType == 3 ? -1 : 1) != 0) {
-        Mix_FreeMusic(music);
-        music = nullptr;
+    Sounds().music = Mix_LoadMUS_RW(OpenGameFile(path), 1);
+    if (Sounds().music == nullptr) return -1;
+    if (Mix_PlayMusic(Sounds().music, playType == 3 ? -1 : 1) != 0) {
+        Mix_FreeMusic(Sounds().music);
+        Sounds().music = nullptr;
         return -1;
     }
-    musicName = fileName;
+    Sounds().musicName = fileName;
     return 0;
 }
 
 // Called by the title's leaving animation and the battle's game over and fade-out.
 void kit::StopMusic() {
-    if (music != nullptr) {
+    if (Sounds().music != nullptr) {
         Mix_HaltMusic();
-        Mix_FreeMusic(music);
-        music = nullptr;
+        Mix_FreeMusic(Sounds().music);
+        Sounds().music = nullptr;
     }
-    musicName.clear();
+    Sounds().musicName.clear();
 }
 
 // Called by the main loop at every scene switch and at shutdown. Channels stop before their
 // chunks are freed; the next sounds get channels from 0 again.
 void kit::FreeAllSounds([[maybe_unused]] int unused) {
-    if (audioOpen) Mix_HaltChannel(-1);
-    for (SoundRecord& record : sounds) {
+    if (Sounds().audioOpen) Mix_HaltChannel(-1);
+    for (SoundRecord& record : Sounds().sounds) {
         if (record.chunk != nullptr) Mix_FreeChunk(record.chunk);
     }
-    firstHandle += static_cast<int>(sounds.size());
-    sounds.clear();
-    channelsUsed = 0;
+    Sounds().firstHandle += static_cast<int>(Sounds().sounds.size());
+    Sounds().sounds.clear();
+    Sounds().channelsUsed = 0;
     kit::StopMusic();
 }

@@ -4,15 +4,14 @@
 #include "platform/kit/internal.h"
 
 namespace {
-KitCore core;
-std::string lastError;
+KitCore core;  // everything the kit holds, reached through Core()
 }  // namespace
 
 KitCore& Core() { return core; }
-void SetPlatformError(const std::string& reason) { lastError = reason; }
+void SetPlatformError(const std::string& reason) { core.platformError = reason; }
 
 // Called by main when PlatformInit failed, to tell the player why.
-const char* kit::PlatformError() { return lastError.c_str(); }
+const char* kit::PlatformError() { return core.platformError.c_str(); }
 
 // Called by ApplyStartupSettings, before PlatformInit, with "StoneStomp".
 void kit::SetWindowTitle(const char* text) { core.window.title = text != nullptr ? text : ""; }
@@ -42,7 +41,7 @@ void kit::SetBackgroundPause(int pause) { core.window.pauseInBackground = pause 
 // taken once here, so reads before the first FrameStep answer too.
 int kit::PlatformInit() {
     if (core.running) kit::PlatformEnd();
-    lastError.clear();
+    core.platformError.clear();
     ResetDrawSettings();
     ResetImageHandles();
     ResetSoundHandles();

@@ -26,18 +26,16 @@ constexpr double kLargestTurnedSide = 8192.0;
 // cost more memory than it saves.
 constexpr int kTallestTiledRow = 64;
 
-bool directDrawing = true;
-SDL_Renderer* checkedRenderer = nullptr;  // the renderer last found to be (or not be) SDL's software one
-bool checkedIsSoftware = false;
 
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {
-    if (renderer != checkedRenderer) {
+    DirectDrawingRoom& room = Core().direct;
+    if (renderer != room.checkedRenderer) {
         SDL_RendererInfo info{};
-        checkedIsSoftware = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+        room.checkedIsSoftware = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
                             std::strcmp(info.name, "software") == 0;
-        checkedRenderer = renderer;
+        room.checkedRenderer = renderer;
     }
-    return checkedIsSoftware;
+    return room.checkedIsSoftware;
 }
 
 // The back buffer's pixels for drawing straight into them, whatever waits drawn first; false when
@@ -54,10 +52,6 @@ struct Copy {
     const OpaqueRuns* runs;  // the picture's opaque runs, or null
 };
 
-std::vector<int> columnScratch;
-std::vector<Uint32> rowScratch;  // a scaled source row, gathered once for every row it covers
-std::vector<OpaqueSpan> spanScratch;  // the gathered row's opaque spans, in screen columns from the left
-std::vector<Uint32> tileScratch;       // a tiled grid's rows, each tile row repeated across
 
 // out[i] = from[columns[i]] for i in [begin, end): a scaled row's pixels, by its column map.
 // readable: how many pixels from `from` on lie in the picture's row.
@@ -92,6 +86,7 @@ void GatherColumns(Uint32* out, const Uint32* from, const int* columns, int begi
 // Draws the copy as SDL's software renderer would: nearest-pixel scaling with the source
 // position of destination pixel i at (i * step + step / 2) >> 16, step = (source << 16) / size.
 bool CopyDirect(const Copy& copy, DrawTint tint) {
+    DirectDrawingRoom& room = Core().direct;
     Canvas canvas;
     if (!OpenCanvas(canvas)) return false;
     const long long left = std::max(copy.x, 0LL), right = std::min(copy.x + copy.w, static_cast<long long>(kBackBufferWidth));
@@ -117,11 +112,11 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
     const int width = static_cast<int>(right - left);
     if (scaled) {
         // Sized once for the widest row there is, so drawing never grows them again.
-        if (columnScratch.size() < static_cast<std::size_t>(kBackBufferWidth)) {
-            columnScratch.resize(static_cast<std::size_t>(kBackBufferWidth));
-            rowScratch.resize(static_cast<std::size_t>(kBackBufferWidth));
+        if (room.columns.size() < static_cast<std::size_t>(kBackBufferWidth)) {
+            room.columns.resize(static_cast<std::size_t>(kBackBufferWidth));
+            room.row.resize(static_cast<std::size_t>(kBackBufferWidth));
         }
-        for (int i = 0; i < width; ++i) columnScratch[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
+        for (int i = 0; i < width; ++i) room.columns[static_cast<std::size_t>(i)] = sourceIndex(left - copy.x + i, copy.source.w, copy.w);
     }
     // When scaled, the first of the screen columns left to right (0 to width) showing the
     // picture's column c or one after it: the first j >= 0 with step / 2 + j step >= c << 16.
@@ -162,12 +157,12 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
             // columns showing one run are one span).
             gatheredRow = row;
             const Uint32* from = in + copy.source.x;
-            const int* columns = columnScratch.data();
+            const int* columns = room.columns.data();
             const int readable = copy.pitch - copy.source.x;
             if (!byRuns) {
-                GatherColumns(rowScratch.data(), from, columns, 0, width, readable);
+                GatherColumns(room.row.data(), from, columns, 0, width, readable);
             } else {
-                spanScratch.clear();
+                room.spans.clear();
                 for (std::size_t k = firstRun; k < endRun; ++k) {
                     const OpaqueSpan span = copy.runs->spans[k];
                     const int begin = std::max(span.begin, copy.source.x) - copy.source.x;
@@ -175,21 +170,21 @@ bool CopyDirect(const Copy& copy, DrawTint tint) {
                     if (begin >= end) continue;
                     const int spanBegin = firstShowing(begin), spanEnd = firstShowing(end);
                     if (spanBegin == spanEnd) continue;
-                    GatherColumns(rowScratch.data(), from, columns, spanBegin, spanEnd, readable);
+                    GatherColumns(room.row.data(), from, columns, spanBegin, spanEnd, readable);
                     // Runs a shrunk copy brings together are laid as one.
-                    if (!spanScratch.empty() && spanScratch.back().end == spanBegin) {
-                        spanScratch.back().end = spanEnd;
+                    if (!room.spans.empty() && room.spans.back().end == spanBegin) {
+                        room.spans.back().end = spanEnd;
                     } else {
-                        spanScratch.push_back({spanBegin, spanEnd});
+                        room.spans.push_back({spanBegin, spanEnd});
                     }
                 }
             }
         }
         if (!byRuns) {
-            lay(out, rowScratch.data(), width, false);
+            lay(out, room.row.data(), width, false);
             continue;
         }
-        for (const OpaqueSpan span : spanScratch) lay(out + span.begin, rowScratch.data() + span.begin, span.end - span.begin, true);
+        for (const OpaqueSpan span : room.spans) lay(out + span.begin, room.row.data() + span.begin, span.end - span.begin, true);
     }
     return true;
 }
@@ -205,13 +200,13 @@ bool PictureIndex(double t, int size, bool earlierOnEdge, int* index) {
     return static_cast<unsigned>(*index) < static_cast<unsigned>(size);
 }
 
-std::vector<double> turnScratch;  // per column of the back buffer: its centre's offset times cos and sin
 
 }  // namespace
 
 bool DirectDrawing() {
+    DirectDrawingRoom& room = Core().direct;
     SDL_Renderer* renderer = Core().renderer;
-    if (!directDrawing || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
+    if (!room.on || renderer == nullptr || !IsSoftwareRenderer(renderer)) return false;
     SDL_Surface* surface = Core().backBuffer;
     if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr) return false;
     const Uint32 format = surface->format->format;
@@ -227,10 +222,11 @@ bool DirectDrawing() {
 
 // Called by ResetDrawSettings at every PlatformInit.
 void ResetSurfaceDrawing() {
+    DirectDrawingRoom& room = Core().direct;
     DropHeldFills(Core().pass.fills);
     const char* plainSdl = std::getenv("STONESTOMP_SDL_DRAWING");
-    directDrawing = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
-    checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
+    room.on = plainSdl == nullptr || std::strcmp(plainSdl, "1") != 0;
+    room.checkedRenderer = nullptr;  // a new run may have a new renderer at the old one's address
 }
 
 // An image drawn straight into the surface at (x, y), w x h (its own size when w is 0); false
@@ -248,6 +244,7 @@ bool ImageDirect(int image, long long x, long long y, long long w, long long h, 
 }
 
 bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int columns, int rows, DrawTint tint) {
+    DirectDrawingRoom& room = Core().direct;
     const Uint32* pixels = nullptr;
     int pitch = 0;
     SDL_Rect source{};
@@ -264,10 +261,10 @@ bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int 
     // Each of the tile's rows repeated across the grid's visible width, then one copy a screen row.
     const auto width = static_cast<std::size_t>(right - left);
     const std::size_t needed = width * static_cast<std::size_t>(source.h);
-    if (tileScratch.size() < needed) tileScratch.resize(needed);
+    if (room.tile.size() < needed) room.tile.resize(needed);
     for (int row = 0; row < source.h; ++row) {
         const Uint32* in = pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) + source.x;
-        Uint32* pattern = tileScratch.data() + static_cast<std::size_t>(row) * width;
+        Uint32* pattern = room.tile.data() + static_cast<std::size_t>(row) * width;
         // One tile's width from the first column shown, then the pattern doubled until it
         // fills the width (whatever was laid is a whole number of tiles).
         auto column = static_cast<int>((left - x) % source.w);
@@ -282,7 +279,7 @@ bool TiledDirect(int image, long long x, long long y, int stepX, int stepY, int 
     }
     for (long long py = top; py < bottom; ++py) {
         const auto row = static_cast<std::size_t>((py - y) % source.h);
-        std::memcpy(canvas.pixels + py * canvas.pitch + left, tileScratch.data() + row * width, width * sizeof(Uint32));
+        std::memcpy(canvas.pixels + py * canvas.pitch + left, room.tile.data() + row * width, width * sizeof(Uint32));
     }
     return true;
 }
@@ -314,6 +311,7 @@ void TurnCosSin(double angle, double* cosine, double* sine) {
 // back by undoing the scale, then the turn, then the mirror. Returns false when SDL must draw it.
 bool RotatedDirect(int image, int x, int y, double scale, double cosine, double sine, bool mirror,
                    DrawTint tint) {
+    DirectDrawingRoom& room = Core().direct;
     const Uint32* pixels = nullptr;
     int pitch = 0;
     SDL_Rect source{};
@@ -337,11 +335,11 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
     const bool columnEarlierOnEdge = flip * cosine / scale < 0.0 || (cosine == 0.0 && flip * sine / scale < 0.0);
     const bool rowEarlierOnEdge = -sine / scale < 0.0 || (sine == 0.0 && cosine / scale < 0.0);
     const auto width = static_cast<std::size_t>(right - left);
-    turnScratch.resize(std::max(turnScratch.size(), 2 * width));
+    room.turn.resize(std::max(room.turn.size(), 2 * width));
     for (std::size_t i = 0; i < width; ++i) {
         const double ex = (static_cast<double>(left) + static_cast<double>(i) + 0.5 - x) / scale;
-        turnScratch[2 * i] = ex * cosine;
-        turnScratch[2 * i + 1] = ex * sine;
+        room.turn[2 * i] = ex * cosine;
+        room.turn[2 * i + 1] = ex * sine;
     }
     const double centreU = source.w / 2.0, centreV = source.h / 2.0;
     TintTables arithmetic;
@@ -364,8 +362,8 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
         const double eyCos = ey * cosine, eySin = ey * sine;
         const auto pictureAt = [&](std::size_t i) -> const Uint32* {
             int column = 0, row = 0;
-            if (!PictureIndex(flip * (turnScratch[2 * i] + eySin) + centreU, source.w, columnEarlierOnEdge, &column) ||
-                !PictureIndex(eyCos - turnScratch[2 * i + 1] + centreV, source.h, rowEarlierOnEdge, &row)) {
+            if (!PictureIndex(flip * (room.turn[2 * i] + eySin) + centreU, source.w, columnEarlierOnEdge, &column) ||
+                !PictureIndex(eyCos - room.turn[2 * i + 1] + centreV, source.h, rowEarlierOnEdge, &row)) {
                 return nullptr;
             }
             return pixels + static_cast<std::size_t>(source.y + row) * static_cast<std::size_t>(pitch) +
@@ -376,8 +374,8 @@ bool RotatedDirect(int image, int x, int y, double scale, double cosine, double 
             if ((pixel >> 24) != 0) out[i] = TintPixel(arithmetic, pixel, out[i]);
         };
         double low = 0.0, high = static_cast<double>(width - 1);
-        narrow(stepU, flip * (turnScratch[0] + eySin) + centreU, source.w, &low, &high);
-        narrow(stepV, eyCos - turnScratch[1] + centreV, source.h, &low, &high);
+        narrow(stepU, flip * (room.turn[0] + eySin) + centreU, source.w, &low, &high);
+        narrow(stepV, eyCos - room.turn[1] + centreV, source.h, &low, &high);
         const std::size_t middle = low <= high ? static_cast<std::size_t>((low + high) / 2.0 + 0.5) : width;
         if (middle >= width || pictureAt(middle) == nullptr) {
             for (std::size_t i = 0; i < width; ++i) {
