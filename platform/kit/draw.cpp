@@ -29,11 +29,12 @@ kit::DrawCall NewCall(kit::DrawOp op, int x, int y, int x2, int y2) {
     call.y = y;
     call.x2 = x2;
     call.y2 = y2;
-    call.blendMode = Settings().blendMode;
-    call.blendParam = Settings().blendParam;
-    call.red = Settings().red;
-    call.green = Settings().green;
-    call.blue = Settings().blue;
+    const DrawSettings& settings = Settings();
+    call.blendMode = settings.blendMode;
+    call.blendParam = settings.blendParam;
+    call.red = settings.red;
+    call.green = settings.green;
+    call.blue = settings.blue;
     return call;
 }
 
@@ -56,7 +57,8 @@ Uint8 Shade(unsigned int channel, int brightness) {
     return static_cast<Uint8>(static_cast<int>(channel & 0xFFU) * brightness / 255);
 }
 
-// Sets the renderer's colour and blending for a shape; false when it would change nothing.
+// Sets the renderer's colour and blending for a shape (no pixel changes yet, so the held-back fills
+// still wait); false when it would change nothing.
 bool PrepareShape(unsigned int colour) {
     SDL_Renderer* renderer = Core().renderer;
     if (renderer == nullptr || Opacity() == 0) return false;
@@ -307,7 +309,8 @@ void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
 void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
                     [[maybe_unused]] int transparent) {
     int tx = 0, ty = 0;
-    for (int i = 0; i < columns; ++i) {
+    // Recorded tile by tile, as the DrawImage calls the grid stands for, when a record is kept.
+    for (int i = 0; Core().drawCalls != nullptr && i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             if (!TilePlace(x, stepX, i, &tx) || !TilePlace(y, stepY, j, &ty)) continue;
             DrawCall call = NewCall(DrawOp::Image, tx, ty, 0, 0);

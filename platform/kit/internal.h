@@ -1,5 +1,6 @@
-// What the kit's own files share: the chosen host, the back buffer every host draws into, the
-// pass's input snapshot and the records tests read. Never included by the game.
+// What the kit's own files share: the kit's one core record (the chosen host, the back buffer every
+// host draws into, the pass, the pictures, sounds and random numbers, the records tests read) and
+// the functions its files call in each other. Never included by the game.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -99,6 +100,7 @@ struct RandomState {
     long long drawn = 0;
 };
 
+// Everything the kit holds, in one record reached through Core().
 struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
     bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
@@ -112,8 +114,8 @@ struct KitCore {
     InputSnapshot input;               // the pass's input
     SDL_Surface* backBuffer = nullptr; // kBackBufferWidth x kBackBufferHeight ARGB8888, or none
     SDL_Renderer* renderer = nullptr;  // SDL's software renderer over the back buffer, or none
-    DrawSettings draw;
-    DirectDrawingRoom direct;
+    DrawSettings draw;                 // the blend, brightness and colour key of the next drawings
+    DirectDrawingRoom direct;          // the direct drawing's switch and room
     Pass pass;                         // what the pass being drawn knows (kit/pass.h)
     ImageTable images;
     SoundTable sound;
@@ -122,7 +124,10 @@ struct KitCore {
     std::string assetFolder;           // where picture and sound names are read under (kit/asset_folder.cpp)
     std::vector<std::uint32_t> lastFrame;  // the picture as PlatformEnd left it, for tests that look afterwards
 };
-KitCore& Core();
+inline KitCore& Core() {
+    static KitCore core;
+    return core;
+}
 
 // kit/back_buffer.cpp, called by PlatformInit and PlatformEnd: the back buffer and its renderer.
 // CreateBackBuffer makes none when drawPixels is off, and gives false (with the reason set) when

@@ -3,18 +3,13 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/internal.h"
 
-namespace {
-KitCore core;  // everything the kit holds, reached through Core()
-}  // namespace
-
-KitCore& Core() { return core; }
-void SetPlatformError(const std::string& reason) { core.platformError = reason; }
+void SetPlatformError(const std::string& reason) { Core().platformError = reason; }
 
 // Called by main when PlatformInit failed, to tell the player why.
-const char* kit::PlatformError() { return core.platformError.c_str(); }
+const char* kit::PlatformError() { return Core().platformError.c_str(); }
 
 // Called by ApplyStartupSettings, before PlatformInit, with "StoneStomp".
-void kit::SetWindowTitle(const char* text) { core.window.title = text != nullptr ? text : ""; }
+void kit::SetWindowTitle(const char* text) { Core().window.title = text != nullptr ? text : ""; }
 
 // Called by ApplyStartupSettings with 640 x 480, the back buffer's one size.
 void kit::SetScreenMode([[maybe_unused]] int width, [[maybe_unused]] int height, [[maybe_unused]] int colourBits,
@@ -22,38 +17,38 @@ void kit::SetScreenMode([[maybe_unused]] int width, [[maybe_unused]] int height,
 
 // Called by ApplyStartupSettings with 1.0, -1.0. One scale for both directions: the y scale
 // only ever repeats the x scale.
-void kit::SetWindowScale(double xScale, [[maybe_unused]] double yScale) { core.window.scale = xScale > 0.0 ? xScale : 1.0; }
+void kit::SetWindowScale(double xScale, [[maybe_unused]] double yScale) { Core().window.scale = xScale > 0.0 ? xScale : 1.0; }
 
 // Called by ApplyStartupSettings with 1. Full screen keeps the back buffer's size, scaled up.
-void kit::ChangeWindowMode(int windowedMode) { core.window.windowed = windowedMode != 0; }
+void kit::ChangeWindowMode(int windowedMode) { Core().window.windowed = windowedMode != 0; }
 
 // Called by StartGame with the command line's --scale, --window and --fullscreen.
 void kit::SetDisplayChoice(int scale, int fullscreen) {
-    core.window.chosenScale = scale > 0 ? scale : 0;
-    core.window.chosenFullscreen = fullscreen < 0 ? -1 : (fullscreen != 0 ? 1 : 0);
+    Core().window.chosenScale = scale > 0 ? scale : 0;
+    Core().window.chosenFullscreen = fullscreen < 0 ? -1 : (fullscreen != 0 ? 1 : 0);
 }
 
 // Called by StartGame: 0 for --no-pause, which keeps the game running behind other windows.
-void kit::SetBackgroundPause(int pause) { core.window.pauseInBackground = pause != 0; }
+void kit::SetBackgroundPause(int pause) { Core().window.pauseInBackground = pause != 0; }
 
 // Called by ApplyStartupSettings, and by every test after UseScriptedKit. A kit still running
 // from before is ended first, so tests can start one run after another. The input snapshot is
 // taken once here, so reads before the first FrameStep answer too.
 int kit::PlatformInit() {
-    if (core.running) kit::PlatformEnd();
-    core.platformError.clear();
+    if (Core().running) kit::PlatformEnd();
+    Core().platformError.clear();
     ResetDrawSettings();
     ResetImageHandles();
     ResetSoundHandles();
-    if (core.drawCalls != nullptr) core.drawCalls->clear();
-    if (core.soundsPlayed != nullptr) core.soundsPlayed->clear();
-    if (core.host->start(core.window) != 0) return -1;
+    if (Core().drawCalls != nullptr) Core().drawCalls->clear();
+    if (Core().soundsPlayed != nullptr) Core().soundsPlayed->clear();
+    if (Core().host->start(Core().window) != 0) return -1;
     if (!CreateBackBuffer()) {
-        core.host->stop();
+        Core().host->stop();
         return -1;
     }
-    core.running = true;
-    core.host->readInput(core.input);
+    Core().running = true;
+    Core().host->readInput(Core().input);
     kit::ClearScreen();
     return 0;
 }
@@ -61,7 +56,7 @@ int kit::PlatformInit() {
 // Called by the title's menu: only the page's host cannot end the program.
 int kit::CanQuitProgram() {
 #ifdef __EMSCRIPTEN__
-    return core.host == &kWebHost ? 0 : 1;
+    return Core().host == &kWebHost ? 0 : 1;
 #else
     return 1;
 #endif
@@ -69,10 +64,10 @@ int kit::CanQuitProgram() {
 
 // Called by RunGame's shutdown, last; frees whatever the game left.
 void kit::PlatformEnd() {
-    if (!core.running) return;
+    if (!Core().running) return;
     kit::FreeAllImages(0);
     kit::FreeAllSounds(0);
     DestroyBackBuffer();
-    core.host->stop();
-    core.running = false;
+    Core().host->stop();
+    Core().running = false;
 }

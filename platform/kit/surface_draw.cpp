@@ -10,10 +10,10 @@
 
 // Every host draws with SDL's software renderer into the one ARGB back buffer. The commonest
 // drawings (copies of the kit's own pictures here, blended boxes and discs in kit/blend_fill.cpp)
-// are done straight into that surface with the very arithmetic of SDL's blitters and fills, so
-// every pixel comes out the same while SDL's per-call and per-pixel overheads are skipped. Turned
-// pictures are drawn here too, but exactly where the turn sends each pixel, which SDL's turn is
-// not. Anything else (lines, opaque shapes) goes through SDL as before.
+// are done straight into that surface with the very arithmetic of SDL's blitters and fills
+// (kit/blend_arithmetic.cpp), so every pixel comes out the same while SDL's per-call and
+// per-pixel overheads are skipped. Turned pictures are drawn here too, but exactly where the turn
+// sends each pixel, which SDL's turn is not. Anything else (lines, opaque shapes) goes through SDL.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 // The brightness and opacity to draw with come from kit/draw.cpp with each call.
 
@@ -25,7 +25,6 @@ constexpr double kLargestTurnedSide = 8192.0;
 // A grid of taller tiles is drawn tile by tile: a screen-wide row for each of their rows would
 // cost more memory than it saves.
 constexpr int kTallestTiledRow = 64;
-
 
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {
     DirectDrawingRoom& room = Core().direct;
