@@ -7,7 +7,9 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/asset_folder.h"
 #include "platform/system/system_folders.h"
+#include "platform/hosts/player_settings.h"
 #include "save/key_config.h"
+#include "save/settings_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -150,7 +152,12 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
-    kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
-    kit::SetBackgroundPause(decision.options.noPause ? 0 : 1);
+    // The command line's choices win for this run; only what the settings screen changes is stored.
+    const Options& options = decision.options;
+    const PlayerSettings settings = WithCommandLine(ReadSettingsFile(), options.scale, options.fullscreen, options.noPause);
+    UsePlayerSettings(settings);
+    SetSettingsSaver([](const SettingsChange& change) { SaveSettingsChanges(change); });
+    kit::SetDisplayChoice(settings.scale, settings.fullscreen ? 1 : 0);
+    kit::SetBackgroundPause(settings.pauseInBackground ? 1 : 0);
     return RunGame();
 }

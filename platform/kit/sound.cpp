@@ -4,6 +4,7 @@
 #include <vector>
 #include "platform/kit/kit.h"
 #include "platform/kit/internal.h"
+#include "platform/kit/sound_mute.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ bool OpenAudio() {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     channelsUsed = 0;
+    if (audioOpen) ApplySoundLevels();
     return audioOpen;
 }
 
-// Called by the window host's stop, after PlatformEnd freed the sounds.
 // Called by the window host while the game waits in the background: every channel and the
 // music stop where they are and go on from there.
 void PauseAudio(bool paused) {
@@ -74,6 +75,7 @@ void PauseAudio(bool paused) {
     }
 }
 
+// Called by the window host's stop, after PlatformEnd freed the sounds.
 void CloseAudio() {
     if (audioOpen) Mix_CloseAudio();
     audioOpen = false;
@@ -109,7 +111,10 @@ int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unuse
         if (record.chunk == nullptr) return -1;
         record.firstChannel = channelsUsed;
         channelsUsed += buffers;
-        if (Mix_AllocateChannels(-1) < channelsUsed) Mix_AllocateChannels(channelsUsed);
+        if (Mix_AllocateChannels(-1) < channelsUsed) {
+            Mix_AllocateChannels(channelsUsed);
+            ApplySoundLevels();  // new channels start at full volume
+        }
     }
     sounds.push_back(record);
     return firstHandle + static_cast<int>(sounds.size()) - 1;
@@ -170,4 +175,22 @@ void kit::FreeAllSounds([[maybe_unused]] int unused) {
     sounds.clear();
     channelsUsed = 0;
     kit::StopMusic();
+}
+
+// Called by the settings screen when the effects volume changes, so the player hears it: the last
+// sound loaded, on a channel past the sounds' own, which the screen's pause of the game leaves free.
+void PlayEffectSample() {
+    if (!audioOpen || sounds.empty() || sounds.back().chunk == nullptr) return;
+    const int channel = channelsUsed;
+    if (Mix_AllocateChannels(-1) <= channel) {
+        Mix_AllocateChannels(channel + 1);
+        ApplySoundLevels();
+    }
+    Mix_PlayChannel(channel, sounds.back().chunk, 0);
+}
+
+void PauseEffects(bool paused) {
+    if (!audioOpen) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
