@@ -111,7 +111,8 @@ void RunSettingsWindow(const std::uint32_t* lastPicture, int pitch, const Settin
     int stick[2] = {0, 0};
     SDL_Event event;
     while (screen.open && !hooks.closed()) {
-        if (!SDL_WaitEvent(&event)) break;
+        // Woken now and then, so that pads are read however their driver reports them.
+        if (!SDL_WaitEventTimeout(&event, 50)) continue;
         ScreenEffect effect;
         ScreenCommand command{};
         bool redraw = true;
