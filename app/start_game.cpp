@@ -25,6 +25,7 @@ const char kControls[] =
     "  right click         manual: close it\n"
     "  Escape              quit at once, as does the window's close box\n"
     "  F11, Alt+Enter      full screen and back to the window\n"
+    "  F1                  settings: volumes, mute, window, keys, pad, pause (Data/Settings.txt)\n"
     "  F12                 save the picture as a PNG in Screenshots/ beside Data/\n"
     "  (behind another window or minimised the game pauses; --no-pause keeps it running)\n"
     "\n"
@@ -43,7 +44,8 @@ const char kControls[] =
     "    left shoulder\n"
     "  A                   left button (title: click)\n"
     "  B                   right button (manual: close it)\n"
-    "  X                   dash (middle button)\n";
+    "  X                   dash (middle button)\n"
+    "  Start, Back         settings (the D-pad and A change them)\n";
 
 const char kBindings[] =
     "Keys for --bind ACTION=KEY (KEY by name, or by its code as Data/KeyConfig.dat stores it):\n";
