@@ -35,7 +35,7 @@ EM_JS(void, web_settings_listen, (), {
             e.preventDefault();
             return;
         }
-        if (!s.open) return;
+        if (!s.open || e.ctrlKey || e.metaKey || e.altKey) return;  // the page's own shortcuts stay
         if (!e.repeat) s.events.push([1, e.code]);
         e.preventDefault();
     }, true);
