@@ -153,7 +153,7 @@ void RunWebSettings(const std::uint32_t* lastPicture, int pitch, void (*show)(co
         if (redraw) {
             picture = under;
             DrawSettingsPicture(picture.data(), kBackBufferWidth, kBackBufferHeight, kBackBufferWidth, screen,
-                                "F1, Start or Settings: close   arrows and Enter: change");
+                                "F1 or Settings: close   arrows, Enter: change");
             show(picture.data());
             redraw = false;
         }
