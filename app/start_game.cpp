@@ -7,7 +7,9 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/asset_folder.h"
 #include "platform/system/system_folders.h"
+#include "platform/hosts/player_settings.h"
 #include "save/key_config.h"
+#include "save/settings_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,6 +25,7 @@ const char kControls[] =
     "  right click         manual: close it\n"
     "  Escape              quit at once, as does the window's close box\n"
     "  F11, Alt+Enter      full screen and back to the window\n"
+    "  F1                  settings: volumes, mute, window, keys, pad, pause (Data/Settings.txt)\n"
     "  F12                 save the picture as a PNG in Screenshots/ beside Data/\n"
     "  (behind another window or minimised the game pauses; --no-pause keeps it running)\n"
     "\n"
@@ -41,7 +44,8 @@ const char kControls[] =
     "    left shoulder\n"
     "  A                   left button (title: click)\n"
     "  B                   right button (manual: close it)\n"
-    "  X                   dash (middle button)\n";
+    "  X                   dash (middle button)\n"
+    "  Start, Back         settings (the D-pad and A change them)\n";
 
 const char kBindings[] =
     "Keys for --bind ACTION=KEY (KEY by name, or by its code as Data/KeyConfig.dat stores it):\n";
@@ -150,7 +154,12 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
-    kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
-    kit::SetBackgroundPause(decision.options.noPause ? 0 : 1);
+    // The command line's choices win for this run; only what the settings screen changes is stored.
+    const Options& options = decision.options;
+    const PlayerSettings settings = WithCommandLine(ReadSettingsFile(), options.scale, options.fullscreen, options.noPause);
+    UsePlayerSettings(settings);
+    SetSettingsSaver([](const SettingsChange& change) { SaveSettingsChanges(change); });
+    kit::SetDisplayChoice(settings.scale, settings.fullscreen ? 1 : 0);
+    kit::SetBackgroundPause(settings.pauseInBackground ? 1 : 0);
     return RunGame();
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (score file, key file, replay script parser, the kit's picture
+# Builds the libFuzzer targets (score file, key file, settings file, replay script parser, the kit's picture
 # loader) with clang++-14 (fuzzer, address and undefined-behaviour checks) and runs each for the
 # given number of seconds on its seed corpus in fuzz/corpus/<target>/.
 #
@@ -26,6 +26,7 @@ declare -A sources=(
   [score_file]="save/score_file.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [key_config]="save/key_config.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [replay_script]="save/replay_script.cpp"
+  [settings_file]="save/settings_file.cpp save/key_config.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [picture_loader]="platform/*/*.cpp"
 )
 # The picture loader runs the whole kit (scripted, headless) over SDL.
@@ -34,7 +35,7 @@ declare -A libraries=(
 )
 
 status=0
-for target in score_file key_config replay_script picture_loader; do
+for target in score_file key_config replay_script settings_file picture_loader; do
   binary=$out/${target}_fuzzer
   files=("$here/${target}_fuzzer.cpp")
   for f in ${sources[$target]}; do

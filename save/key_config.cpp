@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "platform/hosts/player_settings.h"
 #include "platform/kit/file_open.h"
 #include "save/data_file.h"
 #include "save/data_lock.h"
 
 namespace {
-const std::int32_t kDefaultKeys[] = {200, 205, 208, 203, 44, 45, 42};  // arrows, Z, X, left Shift
+const auto& kDefaultKeys = kDefaultPlayKeys;
 
 std::string DataPath(const char* name) { return std::string("Data/") + name; }
 

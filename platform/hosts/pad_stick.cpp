@@ -5,6 +5,7 @@
 
 namespace {
 constexpr double kStickFull = 32767.0;
+int deadZone = kStickDeadZone;
 
 // The stick's move in game pixels: nothing inside the dead zone, then growing with the tilt
 // beyond it, so a full tilt in any direction moves at the keys' top speed.
@@ -12,17 +13,19 @@ void StickMove(int stickX, int stickY, int* dx, int* dy) {
     const double x = stickX, y = stickY;
     const double length = std::hypot(x, y);
     const double tilt = std::min(length, kStickFull);  // a square stick's corners reach past full
-    if (tilt <= kStickDeadZone) {
+    if (tilt <= deadZone) {
         *dx = *dy = 0;
         return;
     }
-    const double speed = (tilt - kStickDeadZone) / (kStickFull - kStickDeadZone) * kPadTopSpeed;
+    const double speed = (tilt - deadZone) / (kStickFull - deadZone) * kPadTopSpeed;
     // At least one pixel on the stronger axis, so a slight tilt still moves the pointer.
     const double scale = std::max(speed, 1.0) / length;
     *dx = static_cast<int>(std::lround(x * scale));
     *dy = static_cast<int>(std::lround(y * scale));
 }
 }  // namespace
+
+void SetStickDeadZone(int tilt) { deadZone = std::clamp(tilt, 0, 32000); }
 
 void AddPadStep(PadStep& all, const PadStep& step) {
     all.dx = std::clamp(all.dx + step.dx, -kPadTopSpeed, kPadTopSpeed);

@@ -19,6 +19,8 @@ struct PadReading {
 // and a trigger's travel from which it counts as held.
 inline constexpr int kStickDeadZone = 8000;
 inline constexpr int kTriggerHeld = 8000;
+// The player's dead zone (the settings screen's), kStickDeadZone until set.
+void SetStickDeadZone(int tilt);
 
 // The pointer move and buttons of one pad this frame. The D-pad keeps its own speed-up in `dpad`.
 PadStep StepPadReading(KeyPad& dpad, const PadReading& reading);

@@ -8,6 +8,14 @@ namespace {
 constexpr int kMuteKeyCode = 0x32;  // M
 
 int bound[kPadKeys] = {};  // configuration codes, 0 unbound
+int speedPercent = 100;    // the player's pointer speed
+
+// A move at the player's speed: never to nothing, so the slowest still moves.
+int AtSpeed(int step) {
+    if (step == 0 || speedPercent == 100) return step;
+    const int scaled = step * speedPercent / 100;
+    return scaled != 0 ? scaled : (step > 0 ? 1 : -1);
+}
 KeyPad pad;
 }  // namespace
 
@@ -35,11 +43,13 @@ bool MergePadStep(InputSnapshot& input, const InputSnapshot& previous, const Pad
     input.buttons |= step.buttons;
     if (!step.moved) return false;
     // Keys never take the pointer off the picture, where a warp could not follow it.
-    input.x = previous.x + step.dx;
-    input.y = previous.y + step.dy;
+    input.x = previous.x + AtSpeed(step.dx);
+    input.y = previous.y + AtSpeed(step.dy);
     HoldPointer(input.x, input.y, false);
     return true;
 }
+
+void SetPointerSpeed(int percent) { speedPercent = percent > 0 ? percent : 100; }
 
 void NoteKeyPress(SDL_Scancode key) {
     if (key != ScancodeOfKeyCode(kMuteKeyCode)) return;

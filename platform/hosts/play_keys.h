@@ -19,5 +19,7 @@ bool MergePlayKeys(InputSnapshot& input, const InputSnapshot& previous, const bo
 // The same for a step of any pad (keys or gamepads): its buttons join, its move starts from
 // `from`'s position. True when it moved the pointer.
 bool MergePadStep(InputSnapshot& input, const InputSnapshot& from, const PadStep& step);
+// The keys' and pads' pointer moves at this percent of their speed (the settings screen's).
+void SetPointerSpeed(int percent);
 // A key pressed (not a repeat): M mutes or unmutes the sound, unless M is bound for play.
 void NoteKeyPress(SDL_Scancode key);

@@ -3,7 +3,7 @@
 // one); pacing by sleeps that yield to the page (Asyncify); the pointer and buttons followed by the
 // page itself (the mouse, and fingers through the page's touch controls), the gamepads read through
 // the page's Gamepad API; a pause while the page is hidden or holds the game; F12 downloads the
-// picture.
+// picture; the settings screen (hosts/settings_web.cpp) over the last picture.
 #include <emscripten.h>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +14,8 @@
 #include "platform/hosts/host.h"
 #include "platform/hosts/pad_stick.h"
 #include "platform/hosts/play_keys.h"
+#include "platform/hosts/player_settings.h"
+#include "platform/hosts/settings_web.h"
 
 namespace {
 
@@ -247,6 +249,7 @@ int StartWeb(const WindowSettings& settings) {
     }
     canvasPixels.assign(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0U);
     web_install_input();
+    ListenForWebSettings();
     OpenAudio();
     for (KeyPad& dpad : padDpads) dpad = KeyPad{};
     nextDue = 0.0;
@@ -321,6 +324,15 @@ void ReadWebInput(InputSnapshot& input) {
 // the pass sleeps in its present, and a move made meanwhile is newer than the pass's clamping.
 void WarpWebPointer(int x, int y) { web_input_place(x, y); }
 
+// A whole 640x480 ARGB picture of the host's own (the settings screen) onto the canvas.
+void ShowWebPicture(const std::uint32_t* pixels) {
+    for (std::size_t i = 0; i < canvasPixels.size(); ++i) {
+        const std::uint32_t v = pixels[i];
+        canvasPixels[i] = 0xFF000000U | (v & 0x0000FF00U) | ((v >> 16) & 0xFFU) | ((v & 0xFFU) << 16);
+    }
+    web_show(reinterpret_cast<const std::uint8_t*>(canvasPixels.data()));
+}
+
 // The page's own close is the only end; while the page is hidden the game waits until it is shown,
 // its sound paused and the canvas dimmed (unless --no-pause's setting says to run on). F12's
 // pictures are downloaded.
@@ -329,6 +341,12 @@ int PumpWebMessages() {
     while (SDL_PollEvent(&event)) {
     }
     if (web_take_shots() > 0) web_download_picture();
+    if (WebSettingsWanted()) {
+        int pitch = 0;
+        RunWebSettings(PresentedPicture(&pitch), pitch, ShowWebPicture);
+        pauseInBackground = CurrentPlayerSettings().pauseInBackground;
+        nextDue = 0.0;  // the time in the settings is no pass missed
+    }
     if (web_page_hidden() == 0 || !pauseInBackground) return 0;
     PauseAudio(true);
     web_show_paused();

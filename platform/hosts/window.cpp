@@ -12,6 +12,7 @@
 #include "platform/hosts/paused_picture.h"
 #include "platform/hosts/picture_scale.h"
 #include "platform/hosts/screenshot.h"
+#include "platform/hosts/settings_window.h"
 #include "platform/hosts/play_keys.h"
 #include "platform/system/precise_sleep.h"
 #include "platform/hosts/window_fit.h"
@@ -25,6 +26,7 @@ bool minimised = false;
 bool pauseInBackground = true;   // --no-pause and the watch mode run on behind other windows
 bool closed = false;
 bool shotWanted = false;         // F12 was pressed: the picture last shown goes to a file
+bool settingsWanted = false;     // F1 or a pad's Start or Back: the settings screen opens
 // The window's pixels must be cleared to black before the next present (new size or surface).
 bool clearWindow = true;
 const SDL_Surface* lastSurface = nullptr;
@@ -77,6 +79,7 @@ void ToggleFullscreen() {
 }
 
 void HandleEvent(const SDL_Event& event) {
+    if (OpensSettings(event)) settingsWanted = true;
     if (event.type == SDL_QUIT) {
         closed = true;
     } else if (event.type == SDL_WINDOWEVENT) {
@@ -151,6 +154,7 @@ int StartWindow(const WindowSettings& settings) {
     minimised = false;
     pauseInBackground = settings.pauseInBackground;
     shotWanted = false;
+    settingsWanted = false;
     closed = false;
     clearWindow = true;
     pointerKnown = false;
@@ -172,6 +176,7 @@ void WindowSleep(int millis) {
 }
 
 void WarpWindowPointer(int x, int y);
+Uint32 ReadGamePointer(int* gameX, int* gameY);
 
 // Once per pass: the buttons and Escape as SDL has them after pumping, the pointer from the X
 // server where it can be asked (SDL clamps its own to the window's edge), taken from window
@@ -182,6 +187,25 @@ void ReadWindowInput(InputSnapshot& input) {
     if (window == nullptr) return;
     const InputSnapshot previous = input;
     SDL_PumpEvents();
+    int x = 0, y = 0;
+    const Uint32 state = ReadGamePointer(&x, &y);
+    input.x = x;
+    input.y = y;
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
+    input.buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+                    ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+    input.escape = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
+    bool keys[kPadKeys];
+    BoundKeysDown(SDL_GetKeyboardState(nullptr), keys);
+    const bool keysMoved = MergePlayKeys(input, previous, keys);
+    const bool padsMoved = MergePadStep(input, keysMoved ? input : previous, ReadGamePads());
+    if (keysMoved || padsMoved) WarpWindowPointer(input.x, input.y);
+}
+
+// The pointer in game pixels, and SDL's mouse buttons.
+Uint32 ReadGamePointer(int* gameX, int* gameY) {
     int x = 0, y = 0;
     const Uint32 state = SDL_GetMouseState(&x, &y);
     if (!QueryDesktopPointer(window, &x, &y)) {
@@ -196,19 +220,9 @@ void ReadWindowInput(InputSnapshot& input) {
     }
     PictureFit fit;
     if (WindowPixels(&fit) != nullptr) WindowToGame(fit, x, y, &x, &y);
-    input.x = x;
-    input.y = y;
-    pointerKnown = true;
-    pointerX = x;
-    pointerY = y;
-    input.buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
-                    ((state & SDL_BUTTON_MMASK) ? 4 : 0);
-    input.escape = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
-    bool keys[kPadKeys];
-    BoundKeysDown(SDL_GetKeyboardState(nullptr), keys);
-    const bool keysMoved = MergePlayKeys(input, previous, keys);
-    const bool padsMoved = MergePadStep(input, keysMoved ? input : previous, ReadGamePads());
-    if (keysMoved || padsMoved) WarpWindowPointer(input.x, input.y);
+    *gameX = x;
+    *gameY = y;
+    return state;
 }
 
 void WarpWindowPointer(int x, int y) {
@@ -352,12 +366,49 @@ void WaitInBackground() {
     clearWindow = true;
 }
 
+// The settings screen over the picture last shown, lent the window's showing and events.
+void OpenSettings() {
+    settingsWanted = false;
+    SDL_Rect usable{};
+    const int most = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                         ? LargestScale(usable.w, usable.h, kBackBufferWidth, kBackBufferHeight) : 1;
+    SettingsWindowHooks hooks{};
+    hooks.show = [](const std::uint32_t* pixels) {
+        clearWindow = true;
+        ShowPicture(pixels, kBackBufferWidth, nullptr);
+    };
+    hooks.handle = HandleEvent;
+    hooks.closed = [] { return closed; };
+    hooks.pointer = [](int* x, int* y) { ReadGamePointer(x, y); };
+    hooks.display = [](int scale, bool fullscreen) {
+        if (fullscreen != IsFullscreen()) ToggleFullscreen();
+        if (!fullscreen) {
+            SDL_Rect area{};
+            const int whole = scale > 0 ? scale
+                              : SDL_GetDisplayUsableBounds(0, &area) == 0
+                                  ? LargestScale(area.w, area.h, kBackBufferWidth, kBackBufferHeight) : 1;
+            SDL_SetWindowSize(window, kBackBufferWidth * whole, kBackBufferHeight * whole);
+        }
+        clearWindow = true;
+    };
+    hooks.pause = [](bool pause) { pauseInBackground = pause; };
+    hooks.fullscreen = IsFullscreen();
+    hooks.mostScale = most;
+    int pitch = 0;
+    RunSettingsWindow(PresentedPicture(&pitch), pitch, hooks);
+    settingsWanted = false;
+    // The refreshes start a new grid, and the next present redraws the whole window.
+    lastPresent = 0;
+    clearWindow = true;
+}
+
 // Without a window there is nothing to run in, so it reports closed.
 int PumpWindowMessages() {
     if (window == nullptr) return -1;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (shotWanted) TakeScreenshot();
+    if (settingsWanted && !closed) OpenSettings();
     if (pauseInBackground && InBackground() && !closed) WaitInBackground();
     return closed ? -1 : 0;
 }

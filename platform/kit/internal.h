@@ -88,7 +88,10 @@ struct SoundTable {
     bool audioOpen = false;
     Mix_Music* music = nullptr;
     std::string musicName;
-    bool muted = false;  // kit/sound_mute.cpp
+    // kit/sound_mute.cpp: the mute and the settings' volumes, percent.
+    bool muted = false;
+    int musicPercent = 100;
+    int effectsPercent = 100;
 };
 
 // The random generator (kit/random.cpp): MT19937's words, the next one to give (past the end

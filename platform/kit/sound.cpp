@@ -4,6 +4,7 @@
 #include <vector>
 #include "platform/kit/kit.h"
 #include "platform/kit/internal.h"
+#include "platform/kit/sound_mute.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ bool OpenAudio() {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     Sounds().channelsUsed = 0;
+    if (Sounds().audioOpen) ApplySoundLevels();
     return Sounds().audioOpen;
 }
 
-// Called by the window host's stop, after PlatformEnd freed the sounds.
 // Called by the window host while the game waits in the background: every channel and the
 // music stop where they are and go on from there.
 void PauseAudio(bool paused) {
@@ -61,6 +62,7 @@ void PauseAudio(bool paused) {
     }
 }
 
+// Called by the window host's stop, after PlatformEnd freed the sounds.
 void CloseAudio() {
     if (Sounds().audioOpen) Mix_CloseAudio();
     Sounds().audioOpen = false;
@@ -96,7 +98,10 @@ int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unuse
         if (record.chunk == nullptr) return -1;
         record.firstChannel = Sounds().channelsUsed;
         Sounds().channelsUsed += buffers;
-        if (Mix_AllocateChannels(-1) < Sounds().channelsUsed) Mix_AllocateChannels(Sounds().channelsUsed);
+        if (Mix_AllocateChannels(-1) < Sounds().channelsUsed) {
+            Mix_AllocateChannels(Sounds().channelsUsed);
+            ApplySoundLevels();  // new channels start at full volume
+        }
     }
     Sounds().sounds.push_back(record);
     return Sounds().firstHandle + static_cast<int>(Sounds().sounds.size()) - 1;
@@ -157,4 +162,23 @@ void kit::FreeAllSounds([[maybe_unused]] int unused) {
     Sounds().sounds.clear();
     Sounds().channelsUsed = 0;
     kit::StopMusic();
+}
+
+// Called by the settings screen when the effects volume changes, so the player hears it: the last
+// sound loaded, on a channel past the sounds' own, which the screen's pause of the game leaves free.
+void PlayEffectSample() {
+    const SoundTable& table = Sounds();
+    if (!table.audioOpen || table.sounds.empty() || table.sounds.back().chunk == nullptr) return;
+    const int channel = table.channelsUsed;
+    if (Mix_AllocateChannels(-1) <= channel) {
+        Mix_AllocateChannels(channel + 1);
+        ApplySoundLevels();
+    }
+    Mix_PlayChannel(channel, table.sounds.back().chunk, 0);
+}
+
+void PauseEffects(bool paused) {
+    if (!Sounds().audioOpen) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }

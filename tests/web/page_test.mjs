@@ -1,7 +1,8 @@
 // The served page in Debian's headless Chromium: start overlay, intro skipped, a whole game played
 // with mouse events, pictures matching the desktop's, the best kept in IndexedDB over a reload and
 // shown on the title, the best run downloaded and verified on Linux, two tabs of one profile that
-// never lose the better best, no console error, and the page's own timings.
+// never lose the better best, the settings opened by their button with a volume kept over a
+// reload, no console error, and the page's own timings.
 //
 //   node page_test.mjs URL LINUX_REPLAY SOURCE_DIR OUT_DIR
 // The desktop pictures come from the Linux replay tool playing tests/replays/full_game.txt.
@@ -366,6 +367,31 @@ try {
   check(betterVerified.status === 0, `the better run verifies on Linux (${(betterVerified.stdout + betterVerified.stderr).trim()})`);
   await secondTab.close();
   page = firstTab;
+
+  // The settings: the button beside the canvas opens the screen, the game holds still under it, and
+  // the music's volume changed there is stored under the tabs' lock and comes back after a reload.
+  await load(true);
+  await startGame();
+  await page.click('#settings');
+  await waitFor(() => Module.stonestompSettings && Module.stonestompSettings.open, 5000, 'the settings screen');
+  const passesOpen = await passes();
+  await sleep(500);
+  check(await passes() === passesOpen, 'no pass runs while the settings are open');
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.press('ArrowLeft');  // the music, the first row: 100 % to 70 %
+    await sleep(100);
+  }
+  const turnBeforeSettings = await page.evaluate(() => Module.stonestompLock.turn);
+  await page.click('#settings');
+  await waitFor(() => !Module.stonestompSettings.open, 5000, 'the settings screen to close');
+  await waitFor((turn) => Module.stonestompLock.turn > turn && Module.stonestompLock.state === 0, 10000,
+                'the settings to be stored', turnBeforeSettings);
+  await waitPasses(5);
+  await load(true);
+  const storedSettings = await page.evaluate(() => {
+    try { return new TextDecoder().decode(Module.FS.readFile('/Data/Settings.txt')); } catch { return ''; }
+  });
+  check(/^music 70$/m.test(storedSettings), `the music's volume came back after a reload (${storedSettings.trim()})`);
   check(errors.length === 0, `no console error at all${errors.length ? ': ' + errors.join(' | ') : ''}`);
 } catch (error) {
   check(false, `the page test ran to its end (${error.message})`);

@@ -125,13 +125,13 @@ try {
         `the picture fills the landscape screen's height (${canvas.w}x${canvas.h})`);
   const layout = await page.evaluate(() => {
     const c = document.getElementById('canvas').getBoundingClientRect();
-    return ['pad-rear', 'pad-front', 'pad-dash', 'fullscreen'].map((id) => {
+    return ['pad-rear', 'pad-front', 'pad-dash', 'fullscreen', 'settings'].map((id) => {
       const r = document.getElementById(id).getBoundingClientRect();
       const beside = r.right <= c.left + 0.5 || r.left >= c.right - 0.5;
       return { id, shown: r.width > 0 && getComputedStyle(document.getElementById(id)).display !== 'none', beside };
     });
   });
-  check(layout.every((l) => l.shown && l.beside), `the pads and the full-screen button are beside the picture: ${JSON.stringify(layout)}`);
+  check(layout.every((l) => l.shown && l.beside), `the pads and the full-screen and settings buttons are beside the picture: ${JSON.stringify(layout)}`);
   const hint = await page.$eval('#overlay', (o) => o.textContent);
   check(/^Tap to start/.test(hint) && /REAR ARM/.test(hint) && /DASH/.test(hint), `a first visit's overlay explains the touch controls: ${hint}`);
   check(await still(), 'the page starts unscrolled and unzoomed');
@@ -196,6 +196,23 @@ try {
   await tapCanvas(320, 240);  // the result screen back to the title
   check(await page.evaluate(() => Module.stonestompTouch.taps) === tapsBefore + 1, 'a tap on the result screen was a click');
   await waitPasses(150);
+
+  // The settings by touch: the button opens them, a tap on the Mute row (the third, the page having
+  // no window rows) switches it, the button closes them and the change is stored.
+  await page.touchscreen.tap(...Object.values(await centre('#settings')));
+  await waitFor(() => Module.stonestompSettings && Module.stonestompSettings.open, 5000, 'the settings opened by a tap');
+  const muteRow = await onCanvas(200, 62 + 2 * 20 + 10);
+  await page.touchscreen.tap(muteRow.x, muteRow.y);  // no pass runs to wait for while they are open
+  await sleep(300);
+  const turnBeforeSettings = await page.evaluate(() => Module.stonestompLock.turn);
+  await page.touchscreen.tap(...Object.values(await centre('#settings')));
+  await waitFor((turn) => !Module.stonestompSettings.open && Module.stonestompLock.turn > turn &&
+                Module.stonestompLock.state === 0, 10000, 'the settings closed by a tap and stored', turnBeforeSettings);
+  const settingsText = await page.evaluate(() => {
+    try { return new TextDecoder().decode(Module.FS.readFile('/Data/Settings.txt')); } catch { return ''; }
+  });
+  check(/^mute 1$/m.test(settingsText), `a tap on the settings' Mute row muted the game (${settingsText.trim()})`);
+  await waitPasses(30);
 
   // The kept best run, downloaded by tapping the page's button, verifies on Linux at the page's best.
   const downloads = path.join(runDir, 'downloads');
