@@ -63,12 +63,10 @@ int Buttons(const InputState& input) { return input.mouseLeft | input.mouseRight
 
 bool ApplyStartupSettings() {
     kit::SetWindowTitle("StoneStomp");
-    kit::SetScreenMode(kit::kScreenWidth, kit::kScreenHeight, 16, 60);
-    kit::SetWindowScale(1.0, -1.0);
-    kit::ChangeWindowMode(1);
+    kit::SetWindowScale(1.0);
+    kit::ChangeWindowMode(kit::WindowMode::Windowed);
     const bool started = kit::PlatformInit() == 0;
     kit::SetTransparentColor(128, 128, 255);
-    kit::SetDrawTarget(-2);
     kit::SeedRandom(0);
     return started;
 }
@@ -118,8 +116,8 @@ int RunGame(const RunHooks& hooks) {
             if (title->state == TitleState::Quit) quit = true;
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, title.get(), nullptr);
             if (title->state == TitleState::StartGame) {
-                kit::FreeAllImages(0);
-                kit::FreeAllSounds(0);
+                kit::FreeAllImages();
+                kit::FreeAllSounds();
                 title.reset();
                 battle = NewBattle(run);
                 sceneMode = SceneMode::Battle;
@@ -129,8 +127,8 @@ int RunGame(const RunHooks& hooks) {
             DrawBattleScene(*battle);
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, nullptr, battle.get());
             if (battle->sequence.phase == BattlePhase::Done) {
-                kit::FreeAllImages(0);
-                kit::FreeAllSounds(0);
+                kit::FreeAllImages();
+                kit::FreeAllSounds();
                 DestroyBattleScene(*battle);
                 battle.reset();
                 title = NewTitle();
@@ -145,8 +143,8 @@ int RunGame(const RunHooks& hooks) {
     }
     CloseInputRecorder(recorder);
 
-    kit::FreeAllImages(0);
-    kit::FreeAllSounds(0);
+    kit::FreeAllImages();
+    kit::FreeAllSounds();
     if (sceneMode == SceneMode::Title) {
         title.reset();
     } else {

@@ -150,7 +150,7 @@ int StartGame(int argc, char** argv) {
         }
     }
     SetAssetFolder(plan.assetFolder);
-    kit::SetDisplayChoice(decision.options.scale, decision.options.fullscreen);
-    kit::SetBackgroundPause(decision.options.noPause ? 0 : 1);
+    kit::SetDisplayChoice(decision.options.scale, decision.options.screen);
+    kit::SetBackgroundPause(!decision.options.noPause);
     return RunGame();
 }

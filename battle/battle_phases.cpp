@@ -27,7 +27,7 @@ void SlideHud(BattleScene& scene, int dx) {
 
 void UpdateResult(BattleScene& scene, const InputState& input) {
     if (!Pressed(input.mouseLeft, input.mouseLeftPrev)) return;
-    kit::PlaySound(scene.sounds.clickSound, 1, 1);
+    kit::PlaySound(scene.sounds.clickSound, kit::PlayType::Once);
     scene.sequence.fadeAlpha = 1;
     scene.sequence.phaseTimer = 60;
     scene.sequence.phase = BattlePhase::FadeOut;
@@ -76,7 +76,7 @@ void UpdateBattleStart(BattleScene& scene) {
             scene.sequence.fadeAlpha -= 5;
             if (scene.sequence.phaseTimer < 0) {
                 scene.sequence.fadeAlpha = 0;
-                kit::PlayMusic("sound/01_bgm_game.mp3", 3);
+                kit::PlayMusic("sound/01_bgm_game.mp3", kit::PlayType::Loop);
                 scene.golem.sprite.visible = true;
                 for (GolemArm& arm : scene.golem.arms) {
                     for (Sprite& part : arm.parts) part.visible = true;
@@ -112,14 +112,14 @@ void UpdateBattleStart(BattleScene& scene) {
             scene.sequence.goAheadLogo.x -= 20;
             if (scene.sequence.goAheadLogo.x < 120) {
                 scene.sequence.goAheadLogo.x = 120;
-                kit::PlaySound(scene.sounds.startSound1, 1, 1);
+                kit::PlaySound(scene.sounds.startSound1, kit::PlayType::Once);
                 scene.sequence.phaseTimer = 40;
                 scene.sequence.step = StartStep::LogoHolds;
             }
             break;
         case StartStep::LogoHolds:
             if (scene.sequence.phaseTimer < 0) {
-                kit::PlaySound(scene.sounds.startSound2, 1, 1);
+                kit::PlaySound(scene.sounds.startSound2, kit::PlayType::Once);
                 scene.hud.cursorVisible = true;
                 scene.hud.hpGaugeBack.visible = true;
                 scene.hud.hpGauge.visible = true;
@@ -182,7 +182,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
     switch (scene.sequence.step) {
         case GameOverStep::Explode:
             kit::StopMusic();
-            kit::PlaySound(sound, 1, 1);
+            kit::PlaySound(sound, kit::PlayType::Once);
             scene.sequence.phaseTimer = 50;
             SpawnEffect(scene.effects, 0, static_cast<int>(cx - d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
@@ -204,7 +204,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
             break;
         case GameOverStep::BigBlast:
             if (scene.sequence.phaseTimer < 0) {
-                kit::PlayMusic("sound/02_bgm_game_over.mp3", 3);
+                kit::PlayMusic("sound/02_bgm_game_over.mp3", kit::PlayType::Loop);
                 scene.sequence.flashAlpha = 1;
                 scene.sequence.frameTop.visible = true;
                 scene.sequence.frameBottom.visible = true;
@@ -237,7 +237,7 @@ void UpdateBattleGameOver(BattleScene& scene) {
             scene.sequence.resultDigit.x -= 20;
             scene.sequence.resultSign.x -= 20;
             if (scene.sequence.phaseTimer < 0) {
-                kit::PlaySound(scene.sounds.gameOverSound, 1, 1);
+                kit::PlaySound(scene.sounds.gameOverSound, kit::PlayType::Once);
                 scene.sequence.phase = BattlePhase::Result;
                 scene.sequence.step = GameOverStep::Done;
             }

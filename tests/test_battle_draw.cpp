@@ -59,7 +59,7 @@ protected:
         }
     }
     std::vector<kit::DrawCall> Draw() {
-        kit::ClearScreen();
+        kit::StartPass();
         DrawBattleScene(scene_);
         return kit::ScriptDrawCalls();
     }

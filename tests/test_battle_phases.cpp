@@ -197,7 +197,7 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
 
 TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
     Load();
-    kit::PlayMusic(kGameOverMusic, 3);
+    kit::PlayMusic(kGameOverMusic, kit::PlayType::Loop);
     scene_.sequence.phase = BattlePhase::Result;
 
     InputState held;  // held since play: not a press

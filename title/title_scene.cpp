@@ -65,7 +65,7 @@ void LoadTitleScene(TitleScene& scene) {
     LoadPictureTiles(Pictures::kNumbers, scene.numberTiles);
     scene.scoreSign.image = scene.numberTiles[10];
     // Three buffers, so quick clicks overlap.
-    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
+    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3);
 
     scene.state = TitleState::Intro;
     scene.step = IntroStep::Appear;

@@ -8,7 +8,7 @@
 namespace {
 constexpr const char* kTitleMusic = "sound/00_bgm_title.mp3";
 
-void PlayClick(const TitleScene& scene) { kit::PlaySound(scene.clickSound, 1, 1); }
+void PlayClick(const TitleScene& scene) { kit::PlaySound(scene.clickSound, kit::PlayType::Once); }
 
 bool Inside(int x, int y, int left, int top, int right, int bottom) {
     return left <= x && x <= right && top <= y && y <= bottom;
@@ -63,7 +63,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
             scene.menuStart.visible = true;
             scene.menuManual.visible = true;
             scene.menuQuit.visible = true;
-            kit::PlayMusic(kTitleMusic, 3);
+            kit::PlayMusic(kTitleMusic, kit::PlayType::Loop);
             scene.step = IntroStep::MenuSlidesIn;
         }
         break;
@@ -110,7 +110,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     scene.menuManual.y = 283;
     scene.menuQuit.y = 357;
     PlaceFinalLayout(scene);
-    kit::PlayMusic(kTitleMusic, 3);
+    kit::PlayMusic(kTitleMusic, kit::PlayType::Loop);
     PlayClick(scene);
     scene.step = IntroStep::MenuSlidesIn;
 }

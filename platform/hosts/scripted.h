@@ -62,7 +62,7 @@ struct DrawCall {
     int blendMode, blendParam;
     int red, green, blue;     // brightness
 };
-// The draw calls since the last ClearScreen (when recordDrawCalls is on).
+// The draw calls since the last StartPass (when recordDrawCalls is on).
 const std::vector<DrawCall>& ScriptDrawCalls();
 
 // The back buffer as drawn so far (0xAARRGGBB), whichever host runs; after PlatformEnd the last

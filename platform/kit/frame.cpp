@@ -12,7 +12,7 @@ void HoldPointer(int& x, int& y, bool farEdges) {
 }
 
 // Called by FrameStep at the start of every pass, before the pacing sleep.
-int kit::GetMillis([[maybe_unused]] int unused) { return Core().host->millis(); }
+int kit::GetMillis() { return Core().host->millis(); }
 
 // Called by FrameStep to top the frame up to 16 ms.
 void kit::Sleep(int millis) { Core().host->sleep(millis); }

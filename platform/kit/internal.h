@@ -18,7 +18,7 @@ struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
     bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
     bool gameFiles = true;             // pictures and sounds are read from their files (ScriptedKitOptions)
-    // Where a run keeps its draw calls since the last ClearScreen and the sounds it started, for
+    // Where a run keeps its draw calls since the last StartPass and the sounds it started, for
     // tests and the replay tool (hosts/scripted_records.cpp); none in the shipped game.
     std::vector<kit::DrawCall>* drawCalls = nullptr;
     std::vector<std::string>* soundsPlayed = nullptr;
@@ -128,7 +128,7 @@ CallReach CallReachOf(const PassCall& call);
 // tiles over the whole screen, drawn opaque as they are.
 bool CallCoversScreen(const PassCall& call);
 // kit/pass_memo.cpp: the unchanged front of a pass copied back rather than drawn.
-// Called by ClearScreen as a pass begins, with a renderer: the clear is left to the pass's
+// Called by StartPass as a pass begins, with a renderer: the clear is left to the pass's
 // first call (or to the kept picture), so until then the back buffer holds what was presented.
 void PassMemoStartPass();
 // Called by every draw call; true when its pixels are already accounted for.

@@ -37,7 +37,7 @@ void WriteSilentWav(const std::filesystem::path& path) {
 int LoadTestSound(const std::filesystem::path& folder, const char* name) {
     const std::filesystem::path path = folder / name;
     WriteSilentWav(path);
-    return kit::LoadSound(path.string().c_str(), 3, -1);
+    return kit::LoadSound(path.string().c_str(), 3);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void PlayTest::SetUp() {
 
 void PlayTest::TearDown() {
     DestroyBattleScene(scene);
-    kit::FreeAllSounds(0);
+    kit::FreeAllSounds();
     kit::PlatformEnd();
     folder_.reset();
 }
