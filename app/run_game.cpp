@@ -22,9 +22,7 @@ namespace {
 constexpr int kEscapeKey = 1;
 
 // Which scene the main loop runs.
-namespace SceneMode {
-enum : int { Title = 0, Battle = 1 };
-}
+enum class SceneMode { Title, Battle };
 
 void UpdateTitle(TitleScene& title, const InputState& input) {
     switch (title.state) {
@@ -84,7 +82,7 @@ int RunGame(const RunHooks& hooks) {
     KeyConfig keys;
     LoadKeyConfig(keys);
     kit::SetPlayKeys(keys.keyList.data(), static_cast<int>(keys.keyList.size()));
-    int sceneMode = SceneMode::Title;
+    SceneMode sceneMode = SceneMode::Title;
     FramePacing pacing;
     // A replay of a best run starts where its game began.
     kit::SkipRandom(hooks.randomDraws);

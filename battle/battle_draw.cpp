@@ -26,7 +26,7 @@ void DrawGround(BattleScene& scene) {
 }
 
 // The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.
-const Picture* UnitPicture(int type) {
+const Picture* UnitPicture(UnitType type) {
     switch (type) {
         case UnitType::Mountain: return &Pictures::kMountain;
         case UnitType::Fortress: return &Pictures::kFortress;

@@ -143,7 +143,7 @@ void LoadBattleScene(BattleScene& scene) {
     LoadSounds(scene);
 
     scene.sequence.phase = BattlePhase::Start;
-    scene.sequence.step = StartStep::Black;
+    scene.sequence.step = BattleStep::Black;
     scene.golem.hp = 5000;
     scene.golem.hpMax = 5000;
     scene.advance.cruiseSpeed = 350;

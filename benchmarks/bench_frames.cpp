@@ -38,7 +38,7 @@ void BM_FullScreenOpaqueBox(benchmark::State& state) {
 BENCHMARK(BM_FullScreenOpaqueBox)->Unit(benchmark::kMicrosecond);
 
 // Runs frames without input until the phase is `phase`; false when it never comes.
-bool RunUntilPhase(BattleScene& scene, int phase) {
+bool RunUntilPhase(BattleScene& scene, BattlePhase phase) {
     const InputState input;
     for (int frame = 0; frame < 2000; ++frame) {
         if (scene.sequence.phase == phase) return true;
@@ -49,7 +49,7 @@ bool RunUntilPhase(BattleScene& scene, int phase) {
 }
 
 // Adds units of one type spread over the screen; the sprite takes the given scale.
-void AddUnits(BattleScene& scene, UnitList& list, int type, int count, float scale, int& seed) {
+void AddUnits(BattleScene& scene, UnitList& list, UnitType type, int count, float scale, int& seed) {
     for (int i = 0; i < count; ++i, ++seed) {
         std::unique_ptr<Unit> unit = CreateUnit(scene.field, scene.pictures, type);
         if (!unit) return;

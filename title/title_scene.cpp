@@ -68,7 +68,7 @@ void LoadTitleScene(TitleScene& scene) {
     scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3);
 
     scene.state = TitleState::Intro;
-    scene.step = IntroStep::Appear;
+    scene.step = TitleStep::Appear;
     scene.manualPage = 0;
     // Kept as the int the record holds; shown as unsigned.
     scene.bestScore = static_cast<int>(ReadBestScore());

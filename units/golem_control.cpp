@@ -99,7 +99,7 @@ void UpdateAim(Golem& golem, Hud& hud) {
     golem.aimY = y;
 }
 
-void EnterArmState(GolemArm& arm, int state) {
+void EnterArmState(GolemArm& arm, ArmState state) {
     arm.state = state;
     arm.fistScaleStep = 0.0f;
     arm.releaseArmed = false;

@@ -47,7 +47,7 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
     scene.golem.hit.posX = kPlayGolemX;
     scene.golem.hit.posY = kPlayGolemY;
     scene.sequence.phase = BattlePhase::Play;
-    scene.sequence.step = StartStep::Done;
+    scene.sequence.step = BattleStep::StartDone;
     scene.hud.cursorVisible = true;
 
     scene.pictures.mountainImage = 101;

@@ -43,7 +43,7 @@ void RunBattleFrame(BattleScene& scene, const InputState& input) {
 }
 
 int RunUntilPhaseChanges(BattleScene& scene, int limit) {
-    const int phase = scene.sequence.phase;
+    const BattlePhase phase = scene.sequence.phase;
     for (int frame = 1; frame <= limit; ++frame) {
         RunBattleFrame(scene);
         if (scene.sequence.phase != phase) return frame;
