@@ -61,6 +61,7 @@ int Buttons(const InputState& input) { return input.mouseLeft | input.mouseRight
 
 bool ApplyStartupSettings() {
     kit::SetWindowTitle("StoneStomp");
+    // The kit's defaults, kept as the one place that names the game's own window: 1x, windowed.
     kit::SetWindowScale(1.0);
     kit::ChangeWindowMode(kit::WindowMode::Windowed);
     const bool started = kit::PlatformInit() == 0;
@@ -135,7 +136,7 @@ int RunGame(const RunHooks& hooks) {
             }
         }
 
-        const bool escape = kit::IsKeyDown(kEscapeKey) == 1;
+        const bool escape = kit::IsKeyDown(kEscapeKey);
         RecordPassEnd(recorder, *input, escape);
         if (escape || quit) break;
     }

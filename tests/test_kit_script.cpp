@@ -60,8 +60,8 @@ TEST_F(KitScript, MouseEscapeAndCloseComeFromTheScript) {
     kit::ScriptSetButtons(2 | 4);
     kit::ScriptSetEscape(true);
     EXPECT_EQ(kit::GetMouseButtons(), 6);
-    EXPECT_EQ(kit::IsKeyDown(1), 1);
-    EXPECT_EQ(kit::IsKeyDown(2), 0);
+    EXPECT_TRUE(kit::IsKeyDown(1));
+    EXPECT_FALSE(kit::IsKeyDown(2));
 
     EXPECT_EQ(kit::PumpMessages(), 0);
     kit::ScriptCloseWindow();
@@ -72,11 +72,11 @@ TEST_F(KitScript, MouseEscapeAndCloseComeFromTheScript) {
     kit::PlatformEnd();
     ASSERT_EQ(kit::PlatformInit(), 0);
     EXPECT_EQ(kit::PumpMessages(), -1);
-    EXPECT_EQ(kit::IsKeyDown(1), 1);
+    EXPECT_TRUE(kit::IsKeyDown(1));
     kit::UseScriptedKit({.drawPixels = false});
     ASSERT_EQ(kit::PlatformInit(), 0);
     EXPECT_EQ(kit::PumpMessages(), 0);
-    EXPECT_EQ(kit::IsKeyDown(1), 0);
+    EXPECT_FALSE(kit::IsKeyDown(1));
     EXPECT_EQ(kit::GetMouseButtons(), 0);
 }
 

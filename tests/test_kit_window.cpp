@@ -160,7 +160,7 @@ TEST_F(KitWindow, F11AndAltEnterSwitchFullScreen) {
 
 TEST_F(KitWindow, KeysButtonsAndClockReadTheRealDevices) {
     EXPECT_EQ(kit::GetMouseButtons(), 0);
-    EXPECT_EQ(kit::IsKeyDown(1), 0);
+    EXPECT_FALSE(kit::IsKeyDown(1));
     const int before = kit::GetMillis();
     kit::Sleep(2);
     EXPECT_GE(kit::GetMillis(), before);
@@ -208,7 +208,7 @@ TEST_F(KitWindow, WatchModeTakesInputFromTheScriptButPlaysForReal) {
     kit::ScriptSetButtons(1);
     kit::ScriptSetEscape(true);
     EXPECT_EQ(kit::GetMouseButtons(), 1);
-    EXPECT_EQ(kit::IsKeyDown(1), 1);
+    EXPECT_TRUE(kit::IsKeyDown(1));
 
     WriteWav(folder.File("a.wav"), 500);
     const std::string name = folder.File("a.wav");

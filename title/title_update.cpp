@@ -147,7 +147,7 @@ void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
 
     const bool onQuit = Inside(x, y, 20, 334, 221, 373);
     Highlight(scene.menuQuit, onQuit);
-    if (onQuit && click && kit::CanQuitProgram() != 0) {
+    if (onQuit && click && kit::CanQuitProgram()) {
         PlayClick(scene);
         scene.state = TitleState::Quit;
         return;

@@ -39,7 +39,7 @@ void kit::SetMousePosition(int x, int y) {
 }
 
 // Called by the main loop at the end of every pass with 1 (Escape); no other key is known.
-int kit::IsKeyDown(int scanCode) { return scanCode == 1 && Core().input.escape ? 1 : 0; }
+bool kit::IsKeyDown(int scanCode) { return scanCode == 1 && Core().input.escape; }
 
 // Called by FrameStep last.
 int kit::PumpMessages() { return Core().host->pumpMessages(); }

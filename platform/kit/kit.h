@@ -47,9 +47,9 @@ void SetTransparentColor(int r, int g, int b);
 const char* PlatformError();
 // Shuts the kit down; the last call of the program.
 void PlatformEnd();
-// 1 where the program may end itself; 0 in a web page, which cannot close its tab (the title's
-// Quit then does nothing).
-int CanQuitProgram();
+// True where the program may end itself; false in a web page, which cannot close its tab (the
+// title's Quit then does nothing).
+bool CanQuitProgram();
 
 // --- Random numbers (battle: shake, spawning, knock-away) ---
 
@@ -81,9 +81,9 @@ void GetMousePosition(int* x, int* y);
 // Moves the pointer to a position, x limited to 0..kScreenWidth and y to 0..kScreenHeight (the
 // far edges included); the snapshot takes it, so later reads in the pass see the moved pointer.
 void SetMousePosition(int x, int y);
-// 1 while the key is down in the snapshot, else 0. Scan codes as DirectInput numbers them: 1 is
+// True while the key is down in the snapshot. Scan codes as DirectInput numbers them: 1 is
 // Escape, the only key known.
-int IsKeyDown(int scanCode);
+bool IsKeyDown(int scanCode);
 // Called by RunGame once the key file is loaded: its codes (DirectInput scan codes) as live
 // controls in the window and the page. The first four move the pointer (up, right, down, left),
 // the next three hold the left, right and middle buttons. Fewer codes bind fewer keys; a code

@@ -55,11 +55,11 @@ int kit::PlatformInit() {
 }
 
 // Called by the title's menu: only the page's host cannot end the program.
-int kit::CanQuitProgram() {
+bool kit::CanQuitProgram() {
 #ifdef __EMSCRIPTEN__
-    return core.host == &kWebHost ? 0 : 1;
+    return core.host != &kWebHost;
 #else
-    return 1;
+    return true;
 #endif
 }
 

@@ -13,7 +13,7 @@
 // are done straight into that surface with the very arithmetic of SDL's blitters and fills, so
 // every pixel comes out the same while SDL's per-call and per-pixel overheads are skipped. Turned
 // pictures are drawn here too, but exactly where the turn sends each pixel, which SDL's turn is
-// not. Anything else (lines, opaque shapes) goes through SDL as before.
+// not. Anything else (lines, opaque shapes) goes through SDL.
 // STONESTOMP_SDL_DRAWING=1 sends everything through SDL, for comparing pictures and speed.
 // The brightness and opacity to draw with come from kit/draw.cpp with each call.
 
