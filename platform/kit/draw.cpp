@@ -300,7 +300,7 @@ unsigned int kit::MakeColor(int r, int g, int b) {
     return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
 }
 
-// Called by the tests and tools for a picture at its natural size; the game draws its grounds
+// Called by the tests for a picture at its natural size; the game draws its grounds
 // with DrawImageTiled.
 void kit::DrawImage(int x, int y, int image) {
     PassCall pass;
