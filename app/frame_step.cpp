@@ -1,11 +1,11 @@
-// FrameStep: the pacing, the mouse snapshot, presenting and clearing, window messages.
+// FrameStep: the pacing, the mouse snapshot, presenting, starting the pass's drawing, window messages.
 #include <algorithm>
 #include <cstdint>
 #include "app/frame_step.h"
 #include "platform/kit/kit.h"
 
 int FrameStep(InputState& input, FramePacing& pacing) {
-    const int now = kit::GetMillis(0);
+    const int now = kit::GetMillis();
     // A 32-bit signed difference, so a wrapped clock gives a large negative value.
     const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
                                                    static_cast<std::uint32_t>(pacing.lastFrameStamp));
@@ -26,6 +26,6 @@ int FrameStep(InputState& input, FramePacing& pacing) {
     input.mouseMiddle = kit::GetMouseButtons() & 4;
 
     kit::PresentFrame();
-    kit::ClearScreen();
+    kit::StartPass();
     return kit::PumpMessages();
 }

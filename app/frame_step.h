@@ -9,5 +9,5 @@ struct FramePacing {
 };
 
 // Once at the start of every pass: paces the frame, snapshots the buttons, shows the previous
-// picture, clears the back buffer, handles window messages. -1 once the window is closed.
+// picture, starts the pass's drawing on black, handles window messages. -1 once the window is closed.
 int FrameStep(InputState& input, FramePacing& pacing);

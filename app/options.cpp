@@ -77,12 +77,12 @@ const OptionRule kRules[] = {
      }},
     {"--window", nullptr, nullptr, "start in a window (the default; F11 or Alt+Enter switches)",
      [](Options& o, const std::string&) {
-         o.fullscreen = 0;
+         o.screen = kit::ScreenChoice::Window;
          return std::string();
      }},
     {"--fullscreen", nullptr, nullptr, "start full screen, the picture enlarged by whole pixels on black",
      [](Options& o, const std::string&) {
-         o.fullscreen = 1;
+         o.screen = kit::ScreenChoice::FullScreen;
          return std::string();
      }},
     {"--no-pause", nullptr, nullptr, "keep playing while the window is behind another one or minimised",

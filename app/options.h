@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "platform/kit/kit.h"
 
 // --bind ACTION=KEY: the key configuration's position (0 up ... 6 dash) and the key's code.
 struct KeyBinding {
@@ -16,7 +17,7 @@ struct Options {
     std::string dataDir;   // --data-dir DIR: keep Data/ in DIR/Data/; "" keeps the mode's own
     std::vector<KeyBinding> bindings;  // --bind, each one kept, in order
     int scale = 0;         // --scale N: the window N times 640x480; 0 the largest that fits the desktop
-    int fullscreen = -1;   // --fullscreen 1, --window 0; -1 the game's own (a window)
+    kit::ScreenChoice screen = kit::ScreenChoice::AsGameAsks;  // --fullscreen, --window
     bool noPause = false;  // --no-pause: run on while the window is behind another or minimised
 };
 

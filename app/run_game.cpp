@@ -22,9 +22,7 @@ namespace {
 constexpr int kEscapeKey = 1;
 
 // Which scene the main loop runs.
-namespace SceneMode {
-enum : int { Title = 0, Battle = 1 };
-}
+enum class SceneMode { Title, Battle };
 
 void UpdateTitle(TitleScene& title, const InputState& input) {
     switch (title.state) {
@@ -63,12 +61,11 @@ int Buttons(const InputState& input) { return input.mouseLeft | input.mouseRight
 
 bool ApplyStartupSettings() {
     kit::SetWindowTitle("StoneStomp");
-    kit::SetScreenMode(kit::kScreenWidth, kit::kScreenHeight, 16, 60);
-    kit::SetWindowScale(1.0, -1.0);
-    kit::ChangeWindowMode(1);
+    // The kit's defaults, kept as the one place that names the game's own window: 1x, windowed.
+    kit::SetWindowScale(1.0);
+    kit::ChangeWindowMode(kit::WindowMode::Windowed);
     const bool started = kit::PlatformInit() == 0;
     kit::SetTransparentColor(128, 128, 255);
-    kit::SetDrawTarget(-2);
     kit::SeedRandom(0);
     return started;
 }
@@ -86,7 +83,7 @@ int RunGame(const RunHooks& hooks) {
     KeyConfig keys;
     LoadKeyConfig(keys);
     kit::SetPlayKeys(keys.keyList.data(), static_cast<int>(keys.keyList.size()));
-    int sceneMode = SceneMode::Title;
+    SceneMode sceneMode = SceneMode::Title;
     FramePacing pacing;
     // A replay of a best run starts where its game began.
     kit::SkipRandom(hooks.randomDraws);
@@ -118,8 +115,8 @@ int RunGame(const RunHooks& hooks) {
             if (title->state == TitleState::Quit) quit = true;
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, title.get(), nullptr);
             if (title->state == TitleState::StartGame) {
-                kit::FreeAllImages(0);
-                kit::FreeAllSounds(0);
+                kit::FreeAllImages();
+                kit::FreeAllSounds();
                 title.reset();
                 battle = NewBattle(run);
                 sceneMode = SceneMode::Battle;
@@ -129,8 +126,8 @@ int RunGame(const RunHooks& hooks) {
             DrawBattleScene(*battle);
             if (hooks.afterPass != nullptr) hooks.afterPass(hooks.context, pass, *input, nullptr, battle.get());
             if (battle->sequence.phase == BattlePhase::Done) {
-                kit::FreeAllImages(0);
-                kit::FreeAllSounds(0);
+                kit::FreeAllImages();
+                kit::FreeAllSounds();
                 DestroyBattleScene(*battle);
                 battle.reset();
                 title = NewTitle();
@@ -139,14 +136,14 @@ int RunGame(const RunHooks& hooks) {
             }
         }
 
-        const bool escape = kit::IsKeyDown(kEscapeKey) == 1;
+        const bool escape = kit::IsKeyDown(kEscapeKey);
         RecordPassEnd(recorder, *input, escape);
         if (escape || quit) break;
     }
     CloseInputRecorder(recorder);
 
-    kit::FreeAllImages(0);
-    kit::FreeAllSounds(0);
+    kit::FreeAllImages();
+    kit::FreeAllSounds();
     if (sceneMode == SceneMode::Title) {
         title.reset();
     } else {

@@ -156,10 +156,10 @@ int StartGame(int argc, char** argv) {
     SetAssetFolder(plan.assetFolder);
     // The command line's choices win for this run; only what the settings screen changes is stored.
     const Options& options = decision.options;
-    const PlayerSettings settings = WithCommandLine(ReadSettingsFile(), options.scale, options.fullscreen, options.noPause);
+    const PlayerSettings settings = WithCommandLine(ReadSettingsFile(), options.scale, static_cast<int>(options.screen), options.noPause);
     UsePlayerSettings(settings);
     SetSettingsSaver([](const SettingsChange& change) { SaveSettingsChanges(change); });
-    kit::SetDisplayChoice(settings.scale, settings.fullscreen ? 1 : 0);
-    kit::SetBackgroundPause(settings.pauseInBackground ? 1 : 0);
+    kit::SetDisplayChoice(settings.scale, settings.fullscreen ? kit::ScreenChoice::FullScreen : kit::ScreenChoice::Window);
+    kit::SetBackgroundPause(settings.pauseInBackground);
     return RunGame();
 }

@@ -22,11 +22,11 @@ void DrawGround(BattleScene& scene) {
     const int offset = scene.advance.groundOffset;
     // Columns x = 0, chipW, ... the screen's width and rows y = 0, chipH, ... its height, shifted.
     kit::DrawImageTiled(-offset, offset - chipH, chipW, chipH, kit::kScreenWidth / chipW + 1,
-                        kit::kScreenHeight / chipH + 1, scene.pictures.groundImage, 1);
+                        kit::kScreenHeight / chipH + 1, scene.pictures.groundImage);
 }
 
 // The picture a unit type is drawn from (one tile of a strip), or null for an unknown type.
-const Picture* UnitPicture(int type) {
+const Picture* UnitPicture(UnitType type) {
     switch (type) {
         case UnitType::Mountain: return &Pictures::kMountain;
         case UnitType::Fortress: return &Pictures::kFortress;
@@ -74,10 +74,10 @@ void DrawHpCover(BattleScene& scene) {
                                      : 1.0f;
     cover.scale = static_cast<float>((1.0 - static_cast<double>(r)) *
                                      (static_cast<double>(scene.hud.hpGaugeBack.scale) * 141));
-    kit::SetBlendMode(1, cover.alpha);
+    kit::SetBlendMode(kit::BlendMode::Alpha, cover.alpha);
     kit::DrawBox(cover.x, cover.y, cover.x + static_cast<int>(cover.scale), cover.y + 35,
-            kit::MakeColor(0, 0, 0), 1);
-    kit::SetBlendMode(0, 0);
+            kit::MakeColor(0, 0, 0), kit::Fill::Filled);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
 }
 
 void DrawSpeedNeedle(const BattleScene& scene) {
@@ -92,47 +92,47 @@ void DrawSpeedNeedle(const BattleScene& scene) {
     const int ty = needle.y - static_cast<int>(std::sin(theta) * length);
     if (!needle.visible) return;
     const unsigned int colour = kit::MakeColor(needle.red, needle.green, needle.blue);
-    kit::SetBlendMode(1, needle.alpha);
-    kit::DrawLine(needle.x, needle.y, tx, ty, colour, 1);
-    kit::DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour, 1);
-    kit::SetBlendMode(0, 0);
+    kit::SetBlendMode(kit::BlendMode::Alpha, needle.alpha);
+    kit::DrawLine(needle.x, needle.y, tx, ty, colour);
+    kit::DrawLine(needle.x, needle.y + 1, tx, ty + 1, colour);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
 }
 
 void DrawCursor(const BattleScene& scene) {
     if (!scene.hud.cursorVisible) return;
-    kit::SetBlendMode(1, scene.hud.cursors[0].alpha);
+    kit::SetBlendMode(kit::BlendMode::Alpha, scene.hud.cursors[0].alpha);
     for (int i = 0; i < 2; ++i) {
         const Sprite& cursor = scene.hud.cursors[i];
         kit::SetDrawBrightness(cursor.red, cursor.green, cursor.blue);
         kit::DrawImageRotated(scene.golem.aimX, scene.golem.aimY, cursor.scale,
-                         scene.hud.cursorAngles[i] * std::numbers::pi / 180, cursor.image, 1, 0);
+                         scene.hud.cursorAngles[i] * std::numbers::pi / 180, cursor.image, kit::Mirror::Off);
         kit::SetDrawBrightness(255, 255, 255);
     }
-    kit::SetBlendMode(0, 0);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
 }
 
 void DrawEffects(const EffectList& effects) {
     const unsigned int white = kit::MakeColor(255, 255, 255);
     for (const auto& effect : effects) {
         if (!effect->visible) continue;
-        kit::SetBlendMode(1, effect->alpha);
-        kit::DrawCircle(effect->x, effect->y, effect->radius, white, 1);
-        kit::SetBlendMode(0, 0);
+        kit::SetBlendMode(kit::BlendMode::Alpha, effect->alpha);
+        kit::DrawCircle(effect->x, effect->y, effect->radius, white);
+        kit::SetBlendMode(kit::BlendMode::Opaque, 0);
     }
 }
 
 void DrawStartBand(const Sprite& band) {
     if (!band.visible) return;
     const int h = static_cast<int>(band.scale);  // the scale holds the half height
-    kit::SetBlendMode(1, band.alpha);
-    kit::DrawBox(0, band.y + h, kit::kScreenWidth, band.y - h, kit::MakeColor(0, 0, 0), 1);
-    kit::SetBlendMode(0, 0);
+    kit::SetBlendMode(kit::BlendMode::Alpha, band.alpha);
+    kit::DrawBox(0, band.y + h, kit::kScreenWidth, band.y - h, kit::MakeColor(0, 0, 0), kit::Fill::Filled);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
 }
 
 void DrawFullScreen(int alpha, unsigned int colour) {
-    kit::SetBlendMode(1, alpha);
-    kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, 1);
-    kit::SetBlendMode(0, 0);
+    kit::SetBlendMode(kit::BlendMode::Alpha, alpha);
+    kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, kit::Fill::Filled);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
 }
 
 }  // namespace

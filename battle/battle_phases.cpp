@@ -27,7 +27,7 @@ void SlideHud(BattleScene& scene, int dx) {
 
 void UpdateResult(BattleScene& scene, const InputState& input) {
     if (!Pressed(input.mouseLeft, input.mouseLeftPrev)) return;
-    kit::PlaySound(scene.sounds.clickSound, 1, 1);
+    kit::PlaySound(scene.sounds.clickSound, kit::PlayType::Once);
     scene.sequence.fadeAlpha = 1;
     scene.sequence.phaseTimer = 60;
     scene.sequence.phase = BattlePhase::FadeOut;
@@ -67,59 +67,59 @@ void UpdateBattleScene(BattleScene& scene, const InputState& input) {
 void UpdateBattleStart(BattleScene& scene) {
     scene.sequence.phaseTimer -= 1;
     switch (scene.sequence.step) {
-        case StartStep::Black:  // black screen, then fade in
+        case BattleStep::Black:  // black screen, then fade in
             scene.sequence.fadeAlpha = 255;
             scene.sequence.phaseTimer = 51;
-            scene.sequence.step = StartStep::FadeIn;
+            scene.sequence.step = BattleStep::FadeIn;
             break;
-        case StartStep::FadeIn:
+        case BattleStep::FadeIn:
             scene.sequence.fadeAlpha -= 5;
             if (scene.sequence.phaseTimer < 0) {
                 scene.sequence.fadeAlpha = 0;
-                kit::PlayMusic("sound/01_bgm_game.mp3", 3);
+                kit::PlayMusic("sound/01_bgm_game.mp3", kit::PlayType::Loop);
                 scene.golem.sprite.visible = true;
                 for (GolemArm& arm : scene.golem.arms) {
                     for (Sprite& part : arm.parts) part.visible = true;
                 }
                 scene.sequence.phaseTimer = 40;
-                scene.sequence.step = StartStep::GolemWalksUp;
+                scene.sequence.step = BattleStep::GolemWalksUp;
             }
             break;
-        case StartStep::GolemWalksUp:  // the golem walks up onto the field
+        case BattleStep::GolemWalksUp:  // the golem walks up onto the field
             scene.golem.hit.posX += 400;
             scene.golem.hit.posY -= 400;
             if (scene.sequence.phaseTimer < 0) {
                 scene.sequence.phaseTimer = 20;
-                scene.sequence.step = StartStep::Wait;
+                scene.sequence.step = BattleStep::Wait;
             }
             break;
-        case StartStep::Wait:
+        case BattleStep::Wait:
             if (scene.sequence.phaseTimer < 0) {
                 scene.sequence.startBand.visible = true;
-                scene.sequence.step = StartStep::BandOpens;
+                scene.sequence.step = BattleStep::BandOpens;
             }
             break;
-        case StartStep::BandOpens:  // the black band opens
+        case BattleStep::BandOpens:  // the black band opens
             scene.sequence.startBand.scale += 4.0f;
             scene.sequence.startBand.alpha += 20;
             if (scene.sequence.startBand.scale > 56.0f) {
                 scene.sequence.startBand.alpha = 255;
                 scene.sequence.goAheadLogo.visible = true;
-                scene.sequence.step = StartStep::LogoSlidesIn;
+                scene.sequence.step = BattleStep::LogoSlidesIn;
             }
             break;
-        case StartStep::LogoSlidesIn:  // the go-ahead logo slides in
+        case BattleStep::LogoSlidesIn:  // the go-ahead logo slides in
             scene.sequence.goAheadLogo.x -= 20;
             if (scene.sequence.goAheadLogo.x < 120) {
                 scene.sequence.goAheadLogo.x = 120;
-                kit::PlaySound(scene.sounds.startSound1, 1, 1);
+                kit::PlaySound(scene.sounds.startSound1, kit::PlayType::Once);
                 scene.sequence.phaseTimer = 40;
-                scene.sequence.step = StartStep::LogoHolds;
+                scene.sequence.step = BattleStep::LogoHolds;
             }
             break;
-        case StartStep::LogoHolds:
+        case BattleStep::LogoHolds:
             if (scene.sequence.phaseTimer < 0) {
-                kit::PlaySound(scene.sounds.startSound2, 1, 1);
+                kit::PlaySound(scene.sounds.startSound2, kit::PlayType::Once);
                 scene.hud.cursorVisible = true;
                 scene.hud.hpGaugeBack.visible = true;
                 scene.hud.hpGauge.visible = true;
@@ -127,10 +127,10 @@ void UpdateBattleStart(BattleScene& scene) {
                 scene.hud.distanceDigit.visible = true;
                 scene.hud.distanceSign.visible = true;
                 scene.sequence.phaseTimer = 15;
-                scene.sequence.step = StartStep::HudSlidesIn;
+                scene.sequence.step = BattleStep::HudSlidesIn;
             }
             break;
-        case StartStep::HudSlidesIn:  // the HUD slides in while the band fades and the logo leaves
+        case BattleStep::HudSlidesIn:  // the HUD slides in while the band fades and the logo leaves
             scene.sequence.startBand.scale += 6.0f;
             scene.sequence.goAheadLogo.x -= 40;
             scene.sequence.startBand.alpha -= 20;
@@ -138,12 +138,12 @@ void UpdateBattleStart(BattleScene& scene) {
             if (scene.sequence.phaseTimer < 0) {
                 scene.sequence.startBand.visible = false;
                 scene.sequence.goAheadLogo.visible = false;
-                scene.sequence.step = StartStep::Done;
+                scene.sequence.step = BattleStep::StartDone;
             }
             break;
         default: break;
     }
-    if (scene.sequence.step == StartStep::Done) scene.sequence.phase = BattlePhase::Play;
+    if (scene.sequence.step == BattleStep::StartDone) scene.sequence.phase = BattlePhase::Play;
 }
 
 void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
@@ -152,7 +152,7 @@ void UpdateBattlePlay(BattleScene& scene, const InputState& input) {
     // HP is judged only once the whole frame has run.
     if (scene.golem.hp <= 0) {
         scene.sequence.phase = BattlePhase::GameOver;
-        scene.sequence.step = GameOverStep::Explode;
+        scene.sequence.step = BattleStep::Explode;
     }
 }
 
@@ -180,9 +180,9 @@ void UpdateBattleGameOver(BattleScene& scene) {
     const double d = static_cast<double>(scene.golem.sprite.scale) * 50;
     const int sound = scene.sounds.explosionSound;
     switch (scene.sequence.step) {
-        case GameOverStep::Explode:
+        case BattleStep::Explode:
             kit::StopMusic();
-            kit::PlaySound(sound, 1, 1);
+            kit::PlaySound(sound, kit::PlayType::Once);
             scene.sequence.phaseTimer = 50;
             SpawnEffect(scene.effects, 0, static_cast<int>(cx - d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
@@ -192,27 +192,27 @@ void UpdateBattleGameOver(BattleScene& scene) {
                         25, sound, 255);
             SpawnEffect(scene.effects, 45, static_cast<int>(cx + d), static_cast<int>(cy - d), 100,
                         25, sound, 255);
-            scene.sequence.step = GameOverStep::SmallBlasts;
+            scene.sequence.step = BattleStep::SmallBlasts;
             break;
-        case GameOverStep::SmallBlasts:
+        case BattleStep::SmallBlasts:
             if (scene.sequence.phaseTimer < 0) {
                 scene.sequence.phaseTimer = 120;
                 SpawnEffect(scene.effects, 0, static_cast<int>(cx), static_cast<int>(cy), 800, 125,
                             sound, 255);
-                scene.sequence.step = GameOverStep::BigBlast;
+                scene.sequence.step = BattleStep::BigBlast;
             }
             break;
-        case GameOverStep::BigBlast:
+        case BattleStep::BigBlast:
             if (scene.sequence.phaseTimer < 0) {
-                kit::PlayMusic("sound/02_bgm_game_over.mp3", 3);
+                kit::PlayMusic("sound/02_bgm_game_over.mp3", kit::PlayType::Loop);
                 scene.sequence.flashAlpha = 1;
                 scene.sequence.frameTop.visible = true;
                 scene.sequence.frameBottom.visible = true;
                 scene.sequence.phaseTimer = 30;
-                scene.sequence.step = GameOverStep::Flash;
+                scene.sequence.step = BattleStep::Flash;
             }
             break;
-        case GameOverStep::Flash:  // white flash, the frame bands close in
+        case BattleStep::Flash:  // white flash, the frame bands close in
             scene.sequence.frameTop.y += 5;
             scene.sequence.frameBottom.y -= 5;
             scene.sequence.flashAlpha = 255;
@@ -228,18 +228,18 @@ void UpdateBattleGameOver(BattleScene& scene) {
                                      scene.sequence.newBest.context);
                 }
                 scene.sequence.phaseTimer = 30;
-                scene.sequence.step = GameOverStep::ResultSlidesIn;
+                scene.sequence.step = BattleStep::ResultSlidesIn;
             }
             break;
-        case GameOverStep::ResultSlidesIn:  // the result slides in
+        case BattleStep::ResultSlidesIn:  // the result slides in
             scene.sequence.gameOverLogo.x -= 20;
             scene.sequence.newRecordMark.x -= 20;
             scene.sequence.resultDigit.x -= 20;
             scene.sequence.resultSign.x -= 20;
             if (scene.sequence.phaseTimer < 0) {
-                kit::PlaySound(scene.sounds.gameOverSound, 1, 1);
+                kit::PlaySound(scene.sounds.gameOverSound, kit::PlayType::Once);
                 scene.sequence.phase = BattlePhase::Result;
-                scene.sequence.step = GameOverStep::Done;
+                scene.sequence.step = BattleStep::GameOverDone;
             }
             break;
         default: break;

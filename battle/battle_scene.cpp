@@ -124,15 +124,15 @@ void SetStartLayout(BattleScene& scene) {
 }
 
 void LoadSounds(BattleScene& scene) {
-    scene.sounds.startSound1 = kit::LoadSound("sound/00_se_game_start1.wav", 3, -1);
-    scene.sounds.startSound2 = kit::LoadSound("sound/01_se_game_start2.wav", 3, -1);
-    scene.sounds.dashSound = kit::LoadSound("sound/02_se_dush.wav", 3, -1);
-    scene.sounds.attackSound = kit::LoadSound("sound/03_se_atack.wav", 3, -1);
-    scene.sounds.explosionSound = kit::LoadSound("sound/04_se_explosion.wav", 3, -1);
-    scene.sounds.damageSound = kit::LoadSound("sound/05_se_damage.wav", 3, -1);
-    scene.sounds.gameOverSound = kit::LoadSound("sound/06_se_game_over.wav", 3, -1);
-    scene.sounds.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
-    scene.sounds.repairSound = kit::LoadSound("sound/08_se_repair.wav", 3, -1);
+    scene.sounds.startSound1 = kit::LoadSound("sound/00_se_game_start1.wav", 3);
+    scene.sounds.startSound2 = kit::LoadSound("sound/01_se_game_start2.wav", 3);
+    scene.sounds.dashSound = kit::LoadSound("sound/02_se_dush.wav", 3);
+    scene.sounds.attackSound = kit::LoadSound("sound/03_se_atack.wav", 3);
+    scene.sounds.explosionSound = kit::LoadSound("sound/04_se_explosion.wav", 3);
+    scene.sounds.damageSound = kit::LoadSound("sound/05_se_damage.wav", 3);
+    scene.sounds.gameOverSound = kit::LoadSound("sound/06_se_game_over.wav", 3);
+    scene.sounds.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3);
+    scene.sounds.repairSound = kit::LoadSound("sound/08_se_repair.wav", 3);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void LoadBattleScene(BattleScene& scene) {
     LoadSounds(scene);
 
     scene.sequence.phase = BattlePhase::Start;
-    scene.sequence.step = StartStep::Black;
+    scene.sequence.step = BattleStep::Black;
     scene.golem.hp = 5000;
     scene.golem.hpMax = 5000;
     scene.advance.cruiseSpeed = 350;

@@ -29,8 +29,8 @@ void BM_FullScreenOpaqueBox(benchmark::State& state) {
     if (!kit.started()) return state.SkipWithError("the scripted kit did not start");
     int shade = 0;
     for (auto _ : state) {
-        kit::SetBlendMode(0, 0);
-        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(shade, shade, shade), 1);
+        kit::SetBlendMode(kit::BlendMode::Opaque, 0);
+        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(shade, shade, shade), kit::Fill::Filled);
         FinishDrawing();
         shade = (shade + 1) & 0xFF;
     }
@@ -38,7 +38,7 @@ void BM_FullScreenOpaqueBox(benchmark::State& state) {
 BENCHMARK(BM_FullScreenOpaqueBox)->Unit(benchmark::kMicrosecond);
 
 // Runs frames without input until the phase is `phase`; false when it never comes.
-bool RunUntilPhase(BattleScene& scene, int phase) {
+bool RunUntilPhase(BattleScene& scene, BattlePhase phase) {
     const InputState input;
     for (int frame = 0; frame < 2000; ++frame) {
         if (scene.sequence.phase == phase) return true;
@@ -49,7 +49,7 @@ bool RunUntilPhase(BattleScene& scene, int phase) {
 }
 
 // Adds units of one type spread over the screen; the sprite takes the given scale.
-void AddUnits(BattleScene& scene, UnitList& list, int type, int count, float scale, int& seed) {
+void AddUnits(BattleScene& scene, UnitList& list, UnitType type, int count, float scale, int& seed) {
     for (int i = 0; i < count; ++i, ++seed) {
         std::unique_ptr<Unit> unit = CreateUnit(scene.field, scene.pictures, type);
         if (!unit) return;
@@ -110,7 +110,7 @@ void RearmEffects(BattleScene& scene) {
     UpdateBattleScene(scene, input);
     DrawBattleScene(scene);
     FinishDrawing();
-    kit::ClearScreen();  // as every pass of the game ends
+    kit::StartPass();  // as every pass of the game ends
 }
 
 void BM_BusiestBattleFrame(benchmark::State& state) {
@@ -185,7 +185,7 @@ BENCHMARK(BM_TypicalPlayFrame)->Iterations(kTimedPasses)->Unit(benchmark::kMilli
     UpdateTitleMenu(scene, input);
     DrawTitleScene(scene);
     FinishDrawing();
-    kit::ClearScreen();  // as every pass of the game ends
+    kit::StartPass();  // as every pass of the game ends
 }
 
 // The title's menu after its intro has run by itself: one menu update and the title's drawing.

@@ -40,8 +40,8 @@ void MeasureLoad(benchmark::State& state) {
         Load(*scene);
         state.PauseTiming();
         // As at a scene switch: everything freed at once, then the record.
-        kit::FreeAllImages(0);
-        kit::FreeAllSounds(0);
+        kit::FreeAllImages();
+        kit::FreeAllSounds();
         Destroy(*scene);
         scene.reset();
         state.ResumeTiming();

@@ -60,8 +60,8 @@ double FullScreenBoxMicros() {
             constexpr int kBoxes = 20;
             const auto start = Clock::now();
             for (int i = 0; i < kBoxes; ++i) {
-                kit::SetBlendMode(0, 0);
-                kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(i, 2 * i, 3 * i), 1);
+                kit::SetBlendMode(kit::BlendMode::Opaque, 0);
+                kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(i, 2 * i, 3 * i), kit::Fill::Filled);
             }
             benchmark::DoNotOptimize(kit::ScriptPixel(kit::kScreenWidth - 1, kit::kScreenHeight - 1));  // flushes what is queued
             const std::chrono::duration<double, std::micro> took = Clock::now() - start;

@@ -60,7 +60,7 @@ extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--scale") == 0) {
-        kit::SetDisplayChoice(std::atoi(argv[2]), -1);
+        kit::SetDisplayChoice(std::atoi(argv[2]), kit::ScreenChoice::AsGameAsks);
         argc -= 2;
         argv += 2;
     }

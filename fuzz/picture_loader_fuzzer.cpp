@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tooLarge && width * height > kMostFuzzedPixels) return 0;
     WriteDataFile(kPath, data, size);
 
-    const int image = kit::LoadImage(kPath, 0);
+    const int image = kit::LoadImage(kPath);
     const Uint32* pixels = nullptr;
     int pitch = 0;
     SDL_Rect source{};
     const bool kept = image != -1 && FindImagePixels(image, &pixels, &pitch, &source);
     if (tooLarge) {
         if (image != -1) std::abort();
-        kit::FreeAllImages(0);
+        kit::FreeAllImages();
         return 0;
     }
 
@@ -85,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SDL_FreeSurface(argb);
         SDL_FreeSurface(loaded);
     }
-    kit::FreeAllImages(0);
+    kit::FreeAllImages();
     return 0;
 }

@@ -8,12 +8,12 @@ void DrawSprite(const Sprite& sprite, int baseWidth, int baseHeight) {
 
 void DrawSpriteAt(const Sprite& sprite, int x, int y, int baseWidth, int baseHeight) {
     if (!sprite.visible) return;
-    kit::SetBlendMode(1, sprite.alpha);
+    kit::SetBlendMode(kit::BlendMode::Alpha, sprite.alpha);
     kit::SetDrawBrightness(sprite.red, sprite.green, sprite.blue);
     // Widen the float scale before multiplying, then truncate toward zero.
     const int w = static_cast<int>(baseWidth * static_cast<double>(sprite.scale));
     const int h = static_cast<int>(baseHeight * static_cast<double>(sprite.scale));
-    kit::DrawImageStretched(x, y, x + w, y + h, sprite.image, 1);
+    kit::DrawImageStretched(x, y, x + w, y + h, sprite.image);
     kit::SetDrawBrightness(255, 255, 255);
-    kit::SetBlendMode(0, 0);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
 }

@@ -151,7 +151,7 @@ TEST_F(AssetsThroughKit, EveryPictureLoadsAtItsSize) {
     }
     // A name written in another letter case, as from a case-blind file system, finds the file.
     int w = 0, h = 0;
-    const int frame = kit::LoadImage("image/18_tg_Frame.bmp", 0);
+    const int frame = kit::LoadImage("image/18_tg_Frame.bmp");
     ASSERT_GT(frame, 0);
     ASSERT_TRUE(kit::ScriptImageSize(frame, &w, &h));
     EXPECT_EQ(w, Pictures::kFrame.width);
@@ -177,7 +177,7 @@ TEST_F(AssetsThroughKit, StripsCutIntoTheirTiles) {
 TEST_F(AssetsThroughKit, EverySoundLoads) {
     for (const char* name : kEffects) {
         SCOPED_TRACE(name);
-        EXPECT_GT(kit::LoadSound(name, 3, -1), 0);
+        EXPECT_GT(kit::LoadSound(name, 3), 0);
     }
 }
 

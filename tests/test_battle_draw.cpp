@@ -59,11 +59,11 @@ protected:
         }
     }
     std::vector<kit::DrawCall> Draw() {
-        kit::ClearScreen();
+        kit::StartPass();
         DrawBattleScene(scene_);
         return kit::ScriptDrawCalls();
     }
-    void AddUnit(UnitList& list, int type, int image, std::int32_t posX, std::int32_t posY) {
+    void AddUnit(UnitList& list, UnitType type, int image, std::int32_t posX, std::int32_t posY) {
         auto unit = std::make_unique<Unit>();
         unit->type = type;
         unit->sprite.image = image;
@@ -208,7 +208,7 @@ TEST_F(DrawTest, HudAfterTheStartSequenceAndResultAfterGameOver) {
 
     scene_.advance.distance = 4294967295u;
     scene_.sequence.phase = BattlePhase::GameOver;
-    scene_.sequence.step = GameOverStep::Explode;
+    scene_.sequence.step = BattleStep::Explode;
     for (int frame = 0; frame < 235; ++frame) RunBattleFrame(scene_);
     ASSERT_EQ(scene_.sequence.phase, BattlePhase::Result);
     calls = kit::ScriptDrawCalls();

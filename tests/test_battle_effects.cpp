@@ -14,7 +14,7 @@ class EffectsTest : public BattleKitTest {
 protected:
     void SetUp() override {
         BattleKitTest::SetUp();
-        sound_ = kit::LoadSound(kExplosion, 3, -1);
+        sound_ = kit::LoadSound(kExplosion, 3);
         ASSERT_NE(sound_, -1) << "the explosion sound should load from the game folder";
         kit::ScriptTakeSounds();
     }

@@ -85,7 +85,7 @@ TEST_F(PhasesTest, StartSequenceTakes217FramesWithItsMusicSoundsAndGolemWalk) {
 }
 
 TEST_F(PhasesTest, PlayEndsAfterTheFrameInWhichHpIsZeroOrBelow) {
-    const struct { int hp; int phase; } cases[] = {
+    const struct { int hp; BattlePhase phase; } cases[] = {
         {1, BattlePhase::Play}, {0, BattlePhase::GameOver}, {-40, BattlePhase::GameOver}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hp);
@@ -95,7 +95,7 @@ TEST_F(PhasesTest, PlayEndsAfterTheFrameInWhichHpIsZeroOrBelow) {
         scene.golem.hp = c.hp;
         RunBattleFrame(scene);
         EXPECT_EQ(scene.sequence.phase, c.phase);
-        EXPECT_EQ(scene.sequence.step, GameOverStep::Explode);
+        EXPECT_EQ(scene.sequence.step, BattleStep::Explode);
         DestroyBattleScene(scene);
     }
 }
@@ -173,7 +173,7 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
         if (!c.writable) std::filesystem::remove_all("Data");
         scene.advance.distance = c.distance;
         scene.sequence.phase = BattlePhase::GameOver;
-        scene.sequence.step = GameOverStep::Explode;
+        scene.sequence.step = BattleStep::Explode;
         EXPECT_EQ(RunUntilPhaseChanges(scene, 300), 235);
         EXPECT_EQ(scene.sequence.newRecordMark.visible, c.mark);
         EXPECT_EQ(ReadScoreFileValue(), c.file);
@@ -197,7 +197,7 @@ TEST_F(PhasesTest, NewRecordIsMarkedAndWrittenOnceOnlyWhenStrictlyGreater) {
 
 TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
     Load();
-    kit::PlayMusic(kGameOverMusic, 3);
+    kit::PlayMusic(kGameOverMusic, kit::PlayType::Loop);
     scene_.sequence.phase = BattlePhase::Result;
 
     InputState held;  // held since play: not a press
@@ -231,7 +231,7 @@ TEST_F(PhasesTest, ResultWaitsForAFreshLeftClickThenFadesFor61Frames) {
 }
 
 TEST_F(PhasesTest, RemoveGoneUnitsDropsGoneAndFallenUnitsKeepingOrder) {
-    auto add = [](UnitList& list, int tag, int state, std::int32_t posY) {
+    auto add = [](UnitList& list, int tag, UnitState state, std::int32_t posY) {
         auto unit = std::make_unique<Unit>();
         unit->hit.posX = tag;
         unit->state = state;

@@ -55,8 +55,8 @@ ThreeGameLog PlayThreeGames() {
     int lastPhase = 0;
     ReplayOptions options;
     options.observer = [&](long, const TitleScene*, const BattleScene* battle, const std::vector<std::string>&) {
-        const int phase = battle != nullptr ? battle->sequence.phase : -9;
-        if (phase == BattlePhase::Result && lastPhase != BattlePhase::Result) {
+        const int phase = battle != nullptr ? static_cast<int>(battle->sequence.phase) : -9;
+        if (phase == static_cast<int>(BattlePhase::Result) && lastPhase != static_cast<int>(BattlePhase::Result)) {
             log.distances.push_back(battle->advance.distance);
             log.runFiles.push_back(fs::exists("Data/BestRun.txt") ? ReadText("Data/BestRun.txt") : "");
         }

@@ -23,7 +23,7 @@ const char* const kExplosion = "04_se_explosion.wav";
 const char* const kDamage = "05_se_damage.wav";
 const char* const kRepair = "08_se_repair.wav";
 
-bool IsTroop(int type) { return type == UnitType::Soldier || type == UnitType::BombSoldier; }
+bool IsTroop(UnitType type) { return type == UnitType::Soldier || type == UnitType::BombSoldier; }
 
 double KnockHeading(const HitCircle& unit, const HitCircle& from, int draw) {
     return (AngleBetween(unit, from) * 180 / kPiFloat + (draw - 60)) / 180 * kPiFloat;
@@ -39,7 +39,7 @@ protected:
     }
 
     // A unit of the type with its whole-pixel centre at (cx, cy), added to its list.
-    Unit& Place(int type, int cx, int cy, float mountainScale = 1.0f) {
+    Unit& Place(UnitType type, int cx, int cy, float mountainScale = 1.0f) {
         std::unique_ptr<Unit> u = CreateUnit(scene.field, scene.pictures, type);
         if (type == UnitType::Mountain) {
             const double s = mountainScale;
@@ -80,7 +80,7 @@ protected:
 TEST_F(Combat, BodyOutsideADash) {
     struct Case {
         const char* what;
-        int type;
+        UnitType type;
         float scale;          // mountains only
         float speed;
         int hp;
@@ -138,8 +138,9 @@ TEST_F(Combat, BodyOutsideADash) {
 }
 
 TEST_F(Combat, DashKnocksEveryTypeAwayUnharmed) {
-    for (int type = UnitType::Mountain; type <= UnitType::RepairItem; ++type) {
-        SCOPED_TRACE(type);
+    for (int t = static_cast<int>(UnitType::Mountain); t <= static_cast<int>(UnitType::RepairItem); ++t) {
+        const auto type = static_cast<UnitType>(t);
+        SCOPED_TRACE(t);
         scene.field.objects.clear();
         scene.field.troops.clear();
         scene.golem.dashing = true;
@@ -165,7 +166,7 @@ TEST_F(Combat, DashKnocksEveryTypeAwayUnharmed) {
 }
 
 TEST_F(Combat, FistKnocksEveryTypeAway) {
-    struct Case { int type; int hp, hpAfter, repairTint; };
+    struct Case { UnitType type; int hp, hpAfter, repairTint; };
     const Case cases[] = {
         {UnitType::Mountain, 4000, 4150, 10},
         {UnitType::Mountain, 4900, 5000, 10},
@@ -178,7 +179,7 @@ TEST_F(Combat, FistKnocksEveryTypeAway) {
     };
     SetFist(0, kFistCenterX, kFistCenterY);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " hp " << c.hp);
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " hp " << c.hp);
         scene.field.objects.clear();
         scene.field.troops.clear();
         scene.effects.clear();

@@ -58,7 +58,8 @@ GameLog Play(bool pixels, const std::function<void(long)>& clockAt = {}) {
             inTitle = true;
         } else {
             inTitle = false;
-            if (log.phases.empty() || log.phases.back() != battle->sequence.phase) log.phases.push_back(battle->sequence.phase);
+            if (log.phases.empty() || log.phases.back() != static_cast<int>(battle->sequence.phase))
+                log.phases.push_back(static_cast<int>(battle->sequence.phase));
             log.finalDistance = battle->advance.distance;
             log.newRecordShown = log.newRecordShown || battle->sequence.newRecordMark.visible;
         }

@@ -31,7 +31,7 @@ void SkipToDraw(int index) {
     for (int i = 0; i < index; ++i) kit::RandomUpTo(0);
 }
 
-std::unique_ptr<Unit> MakeUnit(int type, int state, int posX, int posY) {
+std::unique_ptr<Unit> MakeUnit(UnitType type, UnitState state, int posX, int posY) {
     auto u = std::make_unique<Unit>();
     u->type = type;
     u->state = state;
@@ -54,7 +54,7 @@ void FillField(BattleScene& scene, int objects, int troops) {
 using FieldUnits = PlayTest;
 
 TEST_F(FieldUnits, CreateUnitGivesEachTypeItsShape) {
-    struct Case { int type; int image; float scale, centerX, centerY; int radius; };
+    struct Case { UnitType type; int image; float scale, centerX, centerY; int radius; };
     const Case cases[] = {
         {UnitType::Fortress, 102, 1.0f, 18.0f, 17.5f, 18},
         {UnitType::Castle, 103, 1.0f, 37.5f, 30.0f, 37},
@@ -63,7 +63,7 @@ TEST_F(FieldUnits, CreateUnitGivesEachTypeItsShape) {
         {UnitType::RepairItem, 108, 2.0f, 23.0f, 28.0f, 28},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(static_cast<int>(c.type));
         const std::unique_ptr<Unit> u = CreateUnit(scene.field, scene.pictures, c.type);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->type, c.type);
@@ -79,8 +79,8 @@ TEST_F(FieldUnits, CreateUnitGivesEachTypeItsShape) {
         EXPECT_EQ(u->timer, 0);
         EXPECT_EQ(u->hit.posX, 0);
     }
-    EXPECT_EQ(CreateUnit(scene.field, scene.pictures, 6), nullptr);
-    EXPECT_EQ(CreateUnit(scene.field, scene.pictures, -1), nullptr);
+    EXPECT_EQ(CreateUnit(scene.field, scene.pictures, static_cast<UnitType>(6)), nullptr);
+    EXPECT_EQ(CreateUnit(scene.field, scene.pictures, static_cast<UnitType>(-1)), nullptr);
 }
 
 TEST_F(FieldUnits, MountainScaleIsDrawnFromOneToThree) {
@@ -109,8 +109,9 @@ TEST_F(FieldUnits, NoUnitBeyondTwoHundredAndOne) {
     FillField(scene, 150, 50);  // 200: one more may come
     EXPECT_NE(CreateUnit(scene.field, scene.pictures, UnitType::Soldier), nullptr);
     FillField(scene, 0, 1);     // 201
-    for (int type = UnitType::Mountain; type <= UnitType::RepairItem; ++type) {
-        EXPECT_EQ(CreateUnit(scene.field, scene.pictures, type), nullptr) << type;
+    for (int t = static_cast<int>(UnitType::Mountain); t <= static_cast<int>(UnitType::RepairItem); ++t) {
+        const auto type = static_cast<UnitType>(t);
+        EXPECT_EQ(CreateUnit(scene.field, scene.pictures, type), nullptr) << t;
     }
 
     // The spawning steps keep their countdowns below zero and try again next frame.
@@ -162,7 +163,7 @@ TEST_F(FieldUnits, FirstTerrainAndRepairItemComeInTheSecondPlayFrame) {
 }
 
 TEST_F(FieldUnits, TerrainTypeFollowsTheDrawThresholds) {
-    struct Case { int draw; int type; };
+    struct Case { int draw; UnitType type; };
     const Case cases[] = {
         {0, UnitType::Mountain},       {8999, UnitType::Mountain},   {9000, UnitType::Fortress},
         {9749, UnitType::Fortress},    {9750, UnitType::Castle},     {9989, UnitType::Castle},
@@ -313,7 +314,7 @@ TEST_F(FieldUnits, LaunchPicksTroopAndPauseByDistance) {
 
 TEST_F(FieldUnits, BombSoldiersFromTheThresholdOn) {
     scene.advance.distance = 6000000;  // threshold 70
-    const std::pair<int, int> cases[] = {{69, UnitType::Soldier}, {70, UnitType::BombSoldier}};
+    const std::pair<int, UnitType> cases[] = {{69, UnitType::Soldier}, {70, UnitType::BombSoldier}};
     for (const auto& [draw, type] : cases) {
         SCOPED_TRACE(draw);
         scene.field.objects.clear();
@@ -329,7 +330,7 @@ TEST_F(FieldUnits, BombSoldiersFromTheThresholdOn) {
 }
 
 TEST_F(FieldUnits, ActiveObjectsAndFlyingFortressesLaunch) {
-    struct Case { int type, state; bool launches; };
+    struct Case { UnitType type; UnitState state; bool launches; };
     const Case cases[] = {
         {UnitType::Mountain, UnitState::Active, true},
         {UnitType::Mountain, UnitState::Flying, false},
@@ -368,7 +369,7 @@ TEST_F(FieldUnits, ActiveObjectsAndFlyingFortressesLaunch) {
 }
 
 TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
-    struct Case { int type, state, timer; double heading; int dx, dy, state2; };
+    struct Case { UnitType type; UnitState state; int timer; double heading; int dx, dy; UnitState state2; };
     // Speed 100.9 scrolls 100 left and 100 down.
     const Case cases[] = {
         {UnitType::Fortress, UnitState::Active, 0, 0.0, -100, 100, UnitState::Active},
@@ -397,7 +398,7 @@ TEST_F(FieldUnits, MoveScrollsWalksAndFlies) {
     for (const Case& c : cases) {
         const bool troop = c.type == UnitType::Soldier || c.type == UnitType::BombSoldier;
         const Unit& u = troop ? *scene.field.troops[nextTroop++] : *scene.field.objects[nextObject++];
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " heading " << c.heading);
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " heading " << c.heading);
         EXPECT_EQ(u.hit.posX, 10000 + c.dx);
         EXPECT_EQ(u.hit.posY, 20000 + c.dy);
         EXPECT_EQ(u.state, c.state2);

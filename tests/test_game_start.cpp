@@ -131,11 +131,11 @@ TEST(GameStart, LaterOptionsReplaceEarlierOnes) {
 
     // No window options: the fitted scale and the game's own window; the last mode given wins.
     EXPECT_EQ(ParseOptions({}).options.scale, 0);
-    EXPECT_EQ(ParseOptions({}).options.fullscreen, -1);
+    EXPECT_EQ(ParseOptions({}).options.screen, kit::ScreenChoice::AsGameAsks);
     const ParsedOptions window = ParseOptions({"--fullscreen", "--scale", "4", "--window", "--scale=1"});
     EXPECT_EQ(window.options.scale, 1);
-    EXPECT_EQ(window.options.fullscreen, 0);
-    EXPECT_EQ(ParseOptions({"--window", "--fullscreen"}).options.fullscreen, 1);
+    EXPECT_EQ(window.options.screen, kit::ScreenChoice::Window);
+    EXPECT_EQ(ParseOptions({"--window", "--fullscreen"}).options.screen, kit::ScreenChoice::FullScreen);
 }
 
 TEST(GameStart, HelpListsEveryOptionAndKeyAndTheFolders) {

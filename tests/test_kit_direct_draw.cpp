@@ -39,21 +39,21 @@ Pictures LoadPictures(const TempFolder& folder) {
         for (auto& p : pixels) p = random() & 0xFFFFFE;  // never the key, 0x8080FF
         const std::string name = folder.File("opaque" + std::to_string(n++) + ".bmp");
         WriteBmp(name, size[0], size[1], pixels);
-        pictures.handles.push_back(kit::LoadImage(name.c_str(), 0));
+        pictures.handles.push_back(kit::LoadImage(name.c_str()));
     }
     for (const auto& size : sizes) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size[0] * size[1]));
         for (auto& p : pixels) p = random() % 4 == 0 ? kKey : random() & 0xFFFFFF;
         const std::string name = folder.File("p" + std::to_string(n++) + ".bmp");
         WriteBmp(name, size[0], size[1], pixels);
-        pictures.handles.push_back(kit::LoadImage(name.c_str(), 0));
+        pictures.handles.push_back(kit::LoadImage(name.c_str()));
     }
     std::vector<std::uint32_t> strip(8 * 3 * 10);
     for (auto& p : strip) p = random() % 3 == 0 ? kKey : random() & 0xFFFFFF;
     const std::string name = folder.File("strip.bmp");
     WriteBmp(name, 24, 10, strip);
     int tiles[3] = {};
-    kit::LoadImageTiles(name.c_str(), 3, 3, 1, 8, 10, tiles, 0);
+    kit::LoadImageTiles(name.c_str(), 3, 3, 1, 8, 10, tiles);
     pictures.handles.insert(pictures.handles.end(), tiles, tiles + 3);
     return pictures;
 }
@@ -74,14 +74,14 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
             const int stepX = pick(0, 3) == 0 ? pick(-3, 20) : (opaque == 0 ? 16 : 5);
             const int stepY = pick(0, 3) == 0 ? pick(-3, 20) : (opaque == 0 ? 16 : 7);
             const int columns = pick(-1, 45), rows = pick(-1, 35);
-            kit::DrawImageTiled(x, y, stepX, stepY, columns, rows, tile, 1);
+            kit::DrawImageTiled(x, y, stepX, stepY, columns, rows, tile);
             what << "DrawImageTiled(" << x << ", " << y << ", " << stepX << ", " << stepY << ", " << columns << ", "
                  << rows << ", " << tile << ")";
             break;
         }
         case 0: {
             const int mode = pick(0, 1), param = pick(0, 2) == 0 ? 255 : pick(-30, 300);
-            kit::SetBlendMode(mode, param);
+            kit::SetBlendMode(static_cast<kit::BlendMode>(mode), param);
             what << "SetBlendMode(" << mode << ", " << param << ")";
             break;
         }
@@ -94,7 +94,7 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
         case 2:
         case 3: {
             const int x = pick(-130, 660), y = pick(-100, 490);
-            kit::DrawImage(x, y, image, 1);
+            kit::DrawImage(x, y, image);
             what << "DrawImage(" << x << ", " << y << ", " << image << ")";
             break;
         }
@@ -103,7 +103,7 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
         case 6: {
             const int x1 = pick(-400, 700), y1 = pick(-300, 500);
             const int x2 = x1 + pick(-5, pick(0, 1) ? 60 : 900), y2 = y1 + pick(-5, pick(0, 1) ? 60 : 700);
-            kit::DrawImageStretched(x1, y1, x2, y2, image, 1);
+            kit::DrawImageStretched(x1, y1, x2, y2, image);
             what << "DrawImageStretched(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << image << ")";
             break;
         }
@@ -112,7 +112,7 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
             const int x1 = pick(-50, 690), y1 = pick(-50, 530), x2 = pick(-50, 690), y2 = pick(-50, 530);
             const int fill = pick(0, 4) == 0 ? 0 : 1;
             const unsigned int colour = kit::MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
-            kit::DrawBox(x1, y1, x2, y2, colour, fill);
+            kit::DrawBox(x1, y1, x2, y2, colour, static_cast<kit::Fill>(fill));
             what << "DrawBox(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << std::hex << colour << std::dec << ", " << fill << ")";
             break;
         }
@@ -120,16 +120,16 @@ std::string RandomOperation(std::mt19937& random, const Pictures& pictures, bool
         case 10: {
             const int x = pick(-100, 740), y = pick(-100, 580), radius = pick(0, 1) ? pick(-2, 40) : pick(0, 900);
             const unsigned int colour = kit::MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
-            kit::DrawCircle(x, y, radius, colour, 1);
+            kit::DrawCircle(x, y, radius, colour);
             what << "DrawCircle(" << x << ", " << y << ", " << radius << ", " << std::hex << colour << ")";
             break;
         }
         default: {
             if (pick(0, 1) == 0 || !turned) {
-                kit::DrawLine(pick(-20, 660), pick(-20, 500), pick(-20, 660), pick(-20, 500), kit::MakeColor(pick(0, 255), 9, 99), 1);
+                kit::DrawLine(pick(-20, 660), pick(-20, 500), pick(-20, 660), pick(-20, 500), kit::MakeColor(pick(0, 255), 9, 99));
                 what << "DrawLine";
             } else {
-                kit::DrawImageRotated(pick(0, 640), pick(0, 480), pick(-30, 30) / 10.0, pick(0, 628) / 100.0, image, 1, pick(0, 1));
+                kit::DrawImageRotated(pick(0, 640), pick(0, 480), pick(-30, 30) / 10.0, pick(0, 628) / 100.0, image, static_cast<kit::Mirror>(pick(0, 1)));
                 what << "DrawImageRotated";
             }
             break;
@@ -160,8 +160,8 @@ std::string ScaledOperation(std::mt19937& random, const Pictures& pictures) {
     const int r = tinted ? pick(0, 255) : 255, g = tinted ? pick(0, 255) : 255, b = tinted ? pick(0, 255) : 255;
     const int opacity = tinted ? pick(0, 255) : 255;
     kit::SetDrawBrightness(r, g, b);
-    kit::SetBlendMode(opacity == 255 ? 0 : 1, opacity);
-    kit::DrawImageStretched(x, y, x + w, y + h, image, 1);
+    kit::SetBlendMode(opacity == 255 ? kit::BlendMode::Opaque : kit::BlendMode::Alpha, opacity);
+    kit::DrawImageStretched(x, y, x + w, y + h, image);
     std::ostringstream what;
     what << "brightness " << r << " " << g << " " << b << ", opacity " << opacity << ", DrawImageStretched(" << x << ", "
          << y << ", " << x + w << ", " << y + h << ", " << image << ")";
@@ -178,29 +178,29 @@ std::string RandomBlendedShape(std::mt19937& random, bool small) {
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const int opacities[] = {0, 1, 128, 254, 255, pick(2, 253), pick(2, 253)};
     const int opacity = opacities[pick(0, 6)];
-    kit::SetBlendMode(1, opacity);
+    kit::SetBlendMode(kit::BlendMode::Alpha, opacity);
     const unsigned int colour = kit::MakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
     std::ostringstream what;
     what << "blend " << opacity << ", colour " << std::hex << colour << std::dec << ": ";
     if (small) {
         const int x = pick(-5, 645), y = pick(-5, 485);
         if (pick(0, 1) == 0) {
-            kit::DrawCircle(x, y, pick(0, 6), colour, 1);
+            kit::DrawCircle(x, y, pick(0, 6), colour);
         } else {
-            kit::DrawBox(x, y, x + pick(-9, 9), y + pick(-9, 9), colour, pick(0, 1));
+            kit::DrawBox(x, y, x + pick(-9, 9), y + pick(-9, 9), colour, static_cast<kit::Fill>(pick(0, 1)));
         }
         what << "a small shape at " << x << ", " << y;
         return what.str();
     }
     switch (pick(0, 9)) {
         case 0:
-            kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, 1);
+            kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, kit::Fill::Filled);
             what << "the whole screen";
             break;
         case 1:
         case 2: {
             const int x1 = pick(-50, 690), y1 = pick(-50, 530), x2 = pick(-50, 690), y2 = pick(-50, 530), fill = pick(0, 3) == 0 ? 0 : 1;
-            kit::DrawBox(x1, y1, x2, y2, colour, fill);
+            kit::DrawBox(x1, y1, x2, y2, colour, static_cast<kit::Fill>(fill));
             what << "DrawBox(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", " << fill << ")";
             break;
         }
@@ -220,7 +220,7 @@ std::string RandomBlendedShape(std::mt19937& random, bool small) {
         }
         default: {
             const int x = pick(-100, 740), y = pick(-100, 580), radius = pick(0, 1) ? pick(0, 60) : pick(0, 900);
-            kit::DrawCircle(x, y, radius, colour, 1);
+            kit::DrawCircle(x, y, radius, colour);
             what << "DrawCircle(" << x << ", " << y << ", " << radius << ")";
             break;
         }
@@ -276,17 +276,17 @@ Drawing Draw(const DrawingPlan& plan) {
     const Pictures pictures = LoadPictures(folder);
     std::mt19937 random(plan.seed);
     // Some runs start on the fresh (transparent black) surface, others on a cleared one.
-    if (plan.seed % 2 == 0) kit::ClearScreen();
+    if (plan.seed % 2 == 0) kit::StartPass();
     for (int i = 0; i < plan.operations; ++i) {
         if (plan.clearEvery > 0 && i % plan.clearEvery == plan.clearEvery - 1) {
-            kit::ClearScreen();
-            run.operations.push_back("ClearScreen");
+            kit::StartPass();
+            run.operations.push_back("StartPass");
             if (plan.samePasses) random.seed(plan.seed);
         } else if (plan.blendedEighths > 0 && random() % 8 < plan.blendedEighths) {
             run.operations.push_back(RandomBlendedShape(random, plan.smallShapes));
         } else {
             // Among blended shapes, half the other drawings are opaque.
-            if (plan.blendedEighths > 0 && random() % 2 == 0) kit::SetBlendMode(0, 0);
+            if (plan.blendedEighths > 0 && random() % 2 == 0) kit::SetBlendMode(kit::BlendMode::Opaque, 0);
             run.operations.push_back(plan.mix == Mix::Scaled ? ScaledOperation(random, pictures)
                                                              : RandomOperation(random, pictures, plan.mix == Mix::Turned));
         }
@@ -503,7 +503,7 @@ protected:
         int width = 0, height = 0;
         const std::vector<std::uint32_t> expected = SdlKeyedPixels(path, &width, &height);
         ASSERT_FALSE(expected.empty()) << path;
-        const int image = kit::LoadImage(path.c_str(), 0);
+        const int image = kit::LoadImage(path.c_str());
         const Uint32* pixels = nullptr;
         int pitch = 0;
         SDL_Rect source{};

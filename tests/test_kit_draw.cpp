@@ -24,13 +24,12 @@ protected:
         kit::UseScriptedKit({.drawPixels = true, .recordDrawCalls = true});
         ASSERT_EQ(kit::PlatformInit(), 0);
         kit::SetTransparentColor(128, 128, 255);
-        kit::SetDrawTarget(-2);
     }
     void TearDown() override { kit::PlatformEnd(); }
 
     int Image(const std::string& name, int width, int height, const std::vector<std::uint32_t>& pixels) {
         WriteBmp(folder.File(name), width, height, pixels);
-        return kit::LoadImage(folder.File(name).c_str(), 0);
+        return kit::LoadImage(folder.File(name).c_str());
     }
     // The pixels of one colour within [x1, x2) x [y1, y2).
     static int Count(std::uint32_t colour, int x1, int y1, int x2, int y2) {
@@ -48,14 +47,14 @@ protected:
 TEST_F(KitDraw, ColourKeyedPixelsStayTransparentInBothBlendModes) {
     const int image = Image("keyed.bmp", 2, 1, {kKey, 0xFF0000});
     ASSERT_GT(image, 0);
-    kit::DrawBox(0, 0, 640, 480, kit::MakeColor(0, 255, 0), 1);
-    kit::DrawImage(10, 10, image, 1);
+    kit::DrawBox(0, 0, 640, 480, kit::MakeColor(0, 255, 0), kit::Fill::Filled);
+    kit::DrawImage(10, 10, image);
     EXPECT_EQ(kit::ScriptPixel(10, 10), kGreen);
     EXPECT_EQ(kit::ScriptPixel(11, 10), kRed);
 
-    kit::SetBlendMode(1, 128);
-    kit::DrawImage(20, 10, image, 1);
-    kit::SetBlendMode(0, 0);
+    kit::SetBlendMode(kit::BlendMode::Alpha, 128);
+    kit::DrawImage(20, 10, image);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 0);
     EXPECT_EQ(kit::ScriptPixel(20, 10), kGreen);
     EXPECT_EQ(kit::ScriptPixel(21, 10), 0xFF807F00u);  // half red over green, floored by the blender
 }
@@ -63,43 +62,43 @@ TEST_F(KitDraw, ColourKeyedPixelsStayTransparentInBothBlendModes) {
 TEST_F(KitDraw, InvalidAndFreedHandlesDrawNothingButAreRecorded) {
     const int image = Image("red.bmp", 4, 4, std::vector<std::uint32_t>(16, 0xFF0000));
     ASSERT_GT(image, 0);
-    kit::DrawImage(0, 0, image, 1);
+    kit::DrawImage(0, 0, image);
     ASSERT_EQ(Count(kRed, 0, 0, 4, 4), 16);
-    kit::ClearScreen();
+    kit::StartPass();
 
-    kit::FreeAllImages(0);
+    kit::FreeAllImages();
     EXPECT_EQ(kit::ScriptLiveImages(), 0);
     const int reloaded = Image("red2.bmp", 1, 1, {0xFF0000});
     EXPECT_NE(reloaded, image);  // numbers are not handed out twice in a run
     for (int handle : {image, 0, -1, reloaded + 1000}) {
-        kit::DrawImage(5, 5, handle, 1);
-        kit::DrawImageStretched(0, 0, 100, 100, handle, 1);
-        kit::DrawImageRotated(50, 50, 2.0, 1.0, handle, 1, 0);
+        kit::DrawImage(5, 5, handle);
+        kit::DrawImageStretched(0, 0, 100, 100, handle);
+        kit::DrawImageRotated(50, 50, 2.0, 1.0, handle, kit::Mirror::Off);
     }
     EXPECT_EQ(CountAll(kBlack), 640 * 480);
     ASSERT_EQ(kit::ScriptDrawCalls().size(), 12u);
     EXPECT_EQ(kit::ScriptDrawCalls()[0].image, image);
     EXPECT_EQ(kit::ScriptDrawCalls()[3].image, 0);
-    kit::ClearScreen();
+    kit::StartPass();
     EXPECT_TRUE(kit::ScriptDrawCalls().empty());
 }
 
 TEST_F(KitDraw, StretchedCoversExactlyTheHalfOpenRectangle) {
     const int image = Image("quad.bmp", 2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
-    kit::DrawImageStretched(10, 20, 16, 24, image, 1);
+    kit::DrawImageStretched(10, 20, 16, 24, image);
     EXPECT_EQ(Count(kRed, 10, 20, 13, 22), 6);
     EXPECT_EQ(Count(kGreen, 13, 20, 16, 22), 6);
     EXPECT_EQ(Count(kBlue, 10, 22, 13, 24), 6);
     EXPECT_EQ(Count(kWhite, 13, 22, 16, 24), 6);
     EXPECT_EQ(CountAll(kBlack), 640 * 480 - 24);
 
-    kit::ClearScreen();
-    kit::DrawImageStretched(10, 20, 10, 24, image, 1);  // no width
-    kit::DrawImageStretched(10, 20, 16, 20, image, 1);  // no height
-    kit::DrawImageStretched(16, 24, 10, 20, image, 1);  // corners swapped
+    kit::StartPass();
+    kit::DrawImageStretched(10, 20, 10, 24, image);  // no width
+    kit::DrawImageStretched(10, 20, 16, 20, image);  // no height
+    kit::DrawImageStretched(16, 24, 10, 20, image);  // corners swapped
     EXPECT_EQ(CountAll(kBlack), 640 * 480);
 
-    kit::DrawImageStretched(-1, 470, 3, 490, image, 1);  // clipped at the edges: only the top row shows
+    kit::DrawImageStretched(-1, 470, 3, 490, image);  // clipped at the edges: only the top row shows
     EXPECT_EQ(Count(kRed, 0, 470, 1, 480), 10);
     EXPECT_EQ(Count(kGreen, 1, 470, 3, 480), 20);
     EXPECT_EQ(CountAll(kBlack), 640 * 480 - 30);
@@ -127,16 +126,16 @@ TEST_F(KitDraw, RotatedLandsWhereTheTurnSendsEachPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " angle " << c.angle << " mirror " << c.mirror);
-        kit::ClearScreen();
-        kit::DrawImageRotated(20, 20, c.scale, c.angle, image, 1, c.mirror);
+        kit::StartPass();
+        kit::DrawImageRotated(20, 20, c.scale, c.angle, image, static_cast<kit::Mirror>(c.mirror));
         const int redArea = (c.redX2 - c.redX1) * (c.redY2 - c.redY1);
         const int blueArea = (c.blueX2 - c.blueX1) * (c.blueY2 - c.blueY1);
         EXPECT_EQ(Count(kRed, c.redX1, c.redY1, c.redX2, c.redY2), redArea);
         EXPECT_EQ(Count(kBlue, c.blueX1, c.blueY1, c.blueX2, c.blueY2), blueArea);
         EXPECT_EQ(CountAll(kBlack), 640 * 480 - redArea - blueArea);
     }
-    kit::ClearScreen();
-    kit::DrawImageRotated(20, 20, 0.0, 1.0, image, 1, 0);
+    kit::StartPass();
+    kit::DrawImageRotated(20, 20, 0.0, 1.0, image, kit::Mirror::Off);
     EXPECT_EQ(CountAll(kBlack), 640 * 480);
 }
 
@@ -174,8 +173,8 @@ TEST_F(KitDraw, QuarterTurnsOfOddSizesKeepTheirPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "image " << c.image << " at " << c.degrees << " degrees, mirror " << c.mirror
                                         << ", scale " << c.scale);
-        kit::ClearScreen();
-        kit::DrawImageRotated(20, 20, c.scale, c.degrees * kHalfTurn / 180.0, c.image, 1, c.mirror);
+        kit::StartPass();
+        kit::DrawImageRotated(20, 20, c.scale, c.degrees * kHalfTurn / 180.0, c.image, static_cast<kit::Mirror>(c.mirror));
         const int area = (c.x2 - c.x1) * (c.y2 - c.y1), markArea = c.mark * c.mark;
         EXPECT_EQ(Count(kGreen, c.markX, c.markY, c.markX + c.mark, c.markY + c.mark), markArea);
         EXPECT_EQ(Count(kBlue, c.x1, c.y1, c.x2, c.y2), area - markArea);
@@ -271,11 +270,12 @@ TEST_F(KitDraw, RotatedPutsEveryPixelWhereTheTurnSendsIt) {
                         SCOPED_TRACE(testing::Message() << picture.width << "x" << picture.height << " at (" << place.x << ", "
                                                         << place.y << ") scale " << place.scale << ", " << degrees
                                                         << " degrees, mirror " << mirror << ", opacity " << look.opacity);
-                        kit::DrawBox(0, 0, 640, 480, backgroundColour, 1);
+                        kit::DrawBox(0, 0, 640, 480, backgroundColour, kit::Fill::Filled);
                         kit::SetDrawBrightness(look.red, look.green, look.blue);
-                        kit::SetBlendMode(1, look.opacity);
-                        kit::DrawImageRotated(place.x, place.y, place.scale, degrees * kHalfTurn / 180.0, picture.image, 1, mirror);
-                        kit::SetBlendMode(0, 0);
+                        kit::SetBlendMode(kit::BlendMode::Alpha, look.opacity);
+                        kit::DrawImageRotated(place.x, place.y, place.scale, degrees * kHalfTurn / 180.0, picture.image,
+                                              static_cast<kit::Mirror>(mirror));
+                        kit::SetBlendMode(kit::BlendMode::Opaque, 0);
                         kit::SetDrawBrightness(255, 255, 255);
                         const std::vector<std::uint32_t> drawn = kit::ScriptBackBuffer();
                         ASSERT_EQ(drawn.size(), 640u * 480u);
@@ -300,44 +300,44 @@ TEST_F(KitDraw, RotatedPutsEveryPixelWhereTheTurnSendsIt) {
     EXPECT_GT(lit, 0);
 
     // Scaled down to a speck, a picture covers no pixel centre.
-    kit::ClearScreen();
-    for (double scale : {1e-300, -1e-310, 5e-324}) kit::DrawImageRotated(100, 100, scale, 0.3, pictures[0].image, 1, 1);
+    kit::StartPass();
+    for (double scale : {1e-300, -1e-310, 5e-324}) kit::DrawImageRotated(100, 100, scale, 0.3, pictures[0].image, kit::Mirror::LeftRight);
     EXPECT_EQ(CountAll(kBlack), 640 * 480);
 }
 
 TEST_F(KitDraw, LinesLeaveOutTheEndPoint) {
     const unsigned int white = kit::MakeColor(255, 255, 255);
-    kit::DrawLine(5, 5, 10, 5, white, 1);
+    kit::DrawLine(5, 5, 10, 5, white);
     EXPECT_EQ(Count(kWhite, 5, 5, 10, 6), 5);
     EXPECT_EQ(kit::ScriptPixel(10, 5), kBlack);
 
-    kit::DrawLine(30, 10, 25, 10, white, 1);  // leftwards: 30 .. 26
+    kit::DrawLine(30, 10, 25, 10, white);  // leftwards: 30 .. 26
     EXPECT_EQ(Count(kWhite, 26, 10, 31, 11), 5);
     EXPECT_EQ(kit::ScriptPixel(25, 10), kBlack);
 
-    kit::DrawLine(0, 20, 3, 23, white, 1);  // diagonal
+    kit::DrawLine(0, 20, 3, 23, white);  // diagonal
     for (int i = 0; i < 3; ++i) EXPECT_EQ(kit::ScriptPixel(i, 20 + i), kWhite);
     EXPECT_EQ(kit::ScriptPixel(3, 23), kBlack);
 
-    kit::DrawLine(50, 50, 50, 50, white, 1);  // to itself
+    kit::DrawLine(50, 50, 50, 50, white);  // to itself
     EXPECT_EQ(kit::ScriptPixel(50, 50), kBlack);
     EXPECT_EQ(CountAll(kWhite), 13);
 }
 
 TEST_F(KitDraw, BoxesAreHalfOpenWithCornersInEitherOrder) {
     const unsigned int white = kit::MakeColor(255, 255, 255);
-    kit::DrawBox(30, 40, 20, 35, white, 1);
+    kit::DrawBox(30, 40, 20, 35, white, kit::Fill::Filled);
     EXPECT_EQ(Count(kWhite, 20, 35, 30, 40), 50);
     EXPECT_EQ(CountAll(kWhite), 50);
 
-    kit::ClearScreen();
-    kit::DrawBox(20, 40, 30, 35, white, 1);  // only y swapped
-    kit::DrawBox(-10, -10, 2, 3, white, 1);  // clipped
-    kit::DrawBox(100, 100, 100, 200, white, 1);
+    kit::StartPass();
+    kit::DrawBox(20, 40, 30, 35, white, kit::Fill::Filled);  // only y swapped
+    kit::DrawBox(-10, -10, 2, 3, white, kit::Fill::Filled);  // clipped
+    kit::DrawBox(100, 100, 100, 200, white, kit::Fill::Filled);
     EXPECT_EQ(CountAll(kWhite), 50 + 6);
 
-    kit::ClearScreen();
-    kit::DrawBox(10, 10, 15, 14, white, 0);  // outline
+    kit::StartPass();
+    kit::DrawBox(10, 10, 15, 14, white, kit::Fill::Outline);  // outline
     EXPECT_EQ(CountAll(kWhite), 5 * 2 + 2 * 2);
     EXPECT_EQ(kit::ScriptPixel(12, 12), kBlack);
 }
@@ -353,8 +353,8 @@ TEST_F(KitDraw, CirclesHaveOneCentredSpanPerRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
-        kit::ClearScreen();
-        kit::DrawCircle(100, 100, c.radius, white, 1);
+        kit::StartPass();
+        kit::DrawCircle(100, 100, c.radius, white);
         int total = 0;
         for (int dy = -c.radius; dy <= c.radius; ++dy) {
             const int d = c.halfWidths[static_cast<std::size_t>(std::abs(dy))];
@@ -363,25 +363,25 @@ TEST_F(KitDraw, CirclesHaveOneCentredSpanPerRow) {
         }
         EXPECT_EQ(CountAll(kWhite), total);
     }
-    kit::ClearScreen();
-    kit::DrawCircle(100, 100, -1, white, 1);
+    kit::StartPass();
+    kit::DrawCircle(100, 100, -1, white);
     EXPECT_EQ(CountAll(kBlack), 640 * 480);
-    kit::DrawCircle(0, 0, 3, white, 1);  // three quarters off screen
+    kit::DrawCircle(0, 0, 3, white);  // three quarters off screen
     EXPECT_EQ(CountAll(kWhite), 4 + 4 + 3 + 2);
 }
 
 TEST_F(KitDraw, BlendAndBrightnessAreClampedForShapesAndImages) {
     const unsigned int white = kit::MakeColor(255, 255, 255);
-    kit::SetBlendMode(1, 300);
-    kit::DrawBox(0, 0, 1, 1, white, 1);
-    kit::SetBlendMode(1, -20);
-    kit::DrawBox(1, 0, 2, 1, white, 1);
-    kit::DrawCircle(30, 30, 5, white, 1);
-    kit::SetBlendMode(1, 128);
-    kit::DrawBox(2, 0, 3, 1, white, 1);
-    kit::SetBlendMode(0, 77);
+    kit::SetBlendMode(kit::BlendMode::Alpha, 300);
+    kit::DrawBox(0, 0, 1, 1, white, kit::Fill::Filled);
+    kit::SetBlendMode(kit::BlendMode::Alpha, -20);
+    kit::DrawBox(1, 0, 2, 1, white, kit::Fill::Filled);
+    kit::DrawCircle(30, 30, 5, white);
+    kit::SetBlendMode(kit::BlendMode::Alpha, 128);
+    kit::DrawBox(2, 0, 3, 1, white, kit::Fill::Filled);
+    kit::SetBlendMode(kit::BlendMode::Opaque, 77);
     kit::SetDrawBrightness(300, -20, 128);
-    kit::DrawBox(3, 0, 4, 1, white, 1);
+    kit::DrawBox(3, 0, 4, 1, white, kit::Fill::Filled);
     EXPECT_EQ(kit::ScriptPixel(0, 0), kWhite);
     EXPECT_EQ(kit::ScriptPixel(1, 0), kBlack);
     EXPECT_EQ(Count(kBlack, 25, 25, 36, 36), 121);
@@ -389,7 +389,7 @@ TEST_F(KitDraw, BlendAndBrightnessAreClampedForShapesAndImages) {
     EXPECT_EQ(kit::ScriptPixel(3, 0), 0xFFFF0080u);
 
     const int image = Image("white.bmp", 1, 1, {0xFFFFFF});
-    kit::DrawImage(4, 0, image, 1);
+    kit::DrawImage(4, 0, image);
     EXPECT_EQ(kit::ScriptPixel(4, 0), 0xFFFF0080u);
 
     const std::vector<kit::DrawCall>& calls = kit::ScriptDrawCalls();
@@ -407,15 +407,15 @@ TEST_F(KitDraw, BlendAndBrightnessAreClampedForShapesAndImages) {
 
 TEST_F(KitDraw, FileNamesMatchWithoutLetterCase) {
     WriteBmp(folder.File("18_tg_frame.bmp"), 3, 2, std::vector<std::uint32_t>(6, 0x00FF00));
-    const int image = kit::LoadImage(folder.File("18_tg_Frame.BMP").c_str(), 0);
+    const int image = kit::LoadImage(folder.File("18_tg_Frame.BMP").c_str());
     ASSERT_GT(image, 0);
     int width = 0, height = 0;
     ASSERT_TRUE(kit::ScriptImageSize(image, &width, &height));
     EXPECT_EQ(width, 3);
     EXPECT_EQ(height, 2);
-    EXPECT_EQ(kit::LoadImage(folder.File("19_missing.bmp").c_str(), 0), -1);
+    EXPECT_EQ(kit::LoadImage(folder.File("19_missing.bmp").c_str()), -1);
     WriteText(folder.File("not_a_picture.bmp"), "hello");
-    EXPECT_EQ(kit::LoadImage(folder.File("not_a_picture.bmp").c_str(), 0), -1);
+    EXPECT_EQ(kit::LoadImage(folder.File("not_a_picture.bmp").c_str()), -1);
     EXPECT_EQ(kit::ScriptLiveImages(), 1);
 }
 
@@ -424,7 +424,7 @@ TEST_F(KitDraw, TilesAreCutRowByRowFromTheTopLeft) {
     WriteBmp(folder.File("strip.bmp"), 4, 2, {0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00,
                                               0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF});
     int tiles[3] = {0, 0, 0};
-    ASSERT_EQ(kit::LoadImageTiles(folder.File("strip.bmp").c_str(), 3, 2, 2, 2, 1, tiles, 0), 0);
+    ASSERT_EQ(kit::LoadImageTiles(folder.File("strip.bmp").c_str(), 3, 2, 2, 2, 1, tiles), 0);
     const std::uint32_t expected[3] = {kRed, kGreen, kBlue};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -432,16 +432,16 @@ TEST_F(KitDraw, TilesAreCutRowByRowFromTheTopLeft) {
         ASSERT_TRUE(kit::ScriptImageSize(tiles[i], &width, &height));
         EXPECT_EQ(width, 2);
         EXPECT_EQ(height, 1);
-        kit::DrawImage(50, 50 + i, tiles[i], 1);
+        kit::DrawImage(50, 50 + i, tiles[i]);
         EXPECT_EQ(Count(expected[i], 50, 50 + i, 52, 51 + i), 2);
     }
     EXPECT_EQ(CountAll(kWhite), 0);
 
     // Failures: more tiles than fit across x down, tiles beyond the picture, a missing file.
     int failed[4] = {7, 7, 7, 7};
-    EXPECT_EQ(kit::LoadImageTiles(folder.File("strip.bmp").c_str(), 4, 2, 1, 2, 1, failed, 0), -1);
-    EXPECT_EQ(kit::LoadImageTiles(folder.File("strip.bmp").c_str(), 4, 2, 2, 2, 2, failed, 0), -1);
-    EXPECT_EQ(kit::LoadImageTiles(folder.File("missing.bmp").c_str(), 4, 2, 2, 2, 1, failed, 0), -1);
+    EXPECT_EQ(kit::LoadImageTiles(folder.File("strip.bmp").c_str(), 4, 2, 1, 2, 1, failed), -1);
+    EXPECT_EQ(kit::LoadImageTiles(folder.File("strip.bmp").c_str(), 4, 2, 2, 2, 2, failed), -1);
+    EXPECT_EQ(kit::LoadImageTiles(folder.File("missing.bmp").c_str(), 4, 2, 2, 2, 1, failed), -1);
     for (int handle : failed) EXPECT_EQ(handle, -1);
     EXPECT_EQ(kit::ScriptLiveImages(), 3);
 }
@@ -465,15 +465,15 @@ TEST_F(KitDraw, TiledGridIsTheSameAsItsDrawImageCalls) {
     };
     for (const Grid& g : grids) {
         SCOPED_TRACE(testing::Message() << g.x << ", " << g.y << ", " << g.stepX << ", " << g.stepY);
-        kit::SetBlendMode(0, 0);
-        kit::ClearScreen();
+        kit::SetBlendMode(kit::BlendMode::Opaque, 0);
+        kit::StartPass();
         for (int i = 0; i < g.columns; ++i) {
-            for (int j = 0; j < g.rows; ++j) kit::DrawImage(g.x + i * g.stepX, g.y + j * g.stepY, g.image, 1);
+            for (int j = 0; j < g.rows; ++j) kit::DrawImage(g.x + i * g.stepX, g.y + j * g.stepY, g.image);
         }
         const std::vector<kit::DrawCall> loopCalls = kit::ScriptDrawCalls();
         const std::vector<std::uint32_t> loopPixels = kit::ScriptBackBuffer();
-        kit::ClearScreen();
-        kit::DrawImageTiled(g.x, g.y, g.stepX, g.stepY, g.columns, g.rows, g.image, 1);
+        kit::StartPass();
+        kit::DrawImageTiled(g.x, g.y, g.stepX, g.stepY, g.columns, g.rows, g.image);
         const std::vector<kit::DrawCall> tiledCalls = kit::ScriptDrawCalls();
         ASSERT_EQ(tiledCalls.size(), loopCalls.size());
         for (std::size_t k = 0; k < loopCalls.size(); ++k) {
@@ -484,8 +484,8 @@ TEST_F(KitDraw, TiledGridIsTheSameAsItsDrawImageCalls) {
         }
         EXPECT_TRUE(kit::ScriptBackBuffer() == loopPixels);
     }
-    kit::ClearScreen();
-    kit::DrawImageTiled(INT_MAX - 2, 0, 2, 2, 3, 1, opaque, 1);
+    kit::StartPass();
+    kit::DrawImageTiled(INT_MAX - 2, 0, 2, 2, 3, 1, opaque);
     ASSERT_EQ(kit::ScriptDrawCalls().size(), 2u);
     EXPECT_EQ(kit::ScriptDrawCalls()[1].x, INT_MAX);
 }

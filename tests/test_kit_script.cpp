@@ -20,18 +20,18 @@ protected:
 };
 
 TEST_F(KitScript, ClockMovesOnlyBySleepingAndWraps) {
-    EXPECT_EQ(kit::GetMillis(0), 0);
+    EXPECT_EQ(kit::GetMillis(), 0);
     kit::Sleep(16);
     kit::Sleep(0);
     kit::Sleep(-5);
-    EXPECT_EQ(kit::GetMillis(0), 16);
+    EXPECT_EQ(kit::GetMillis(), 16);
     kit::ScriptAdvanceClock(4);
-    EXPECT_EQ(kit::GetMillis(0), 20);
+    EXPECT_EQ(kit::GetMillis(), 20);
     EXPECT_EQ(kit::ScriptTotalSleep(), 16);
 
     kit::ScriptSetClock(INT_MAX - 5);
     kit::Sleep(10);
-    EXPECT_EQ(kit::GetMillis(0), 4);
+    EXPECT_EQ(kit::GetMillis(), 4);
     EXPECT_EQ(kit::ScriptTotalSleep(), 26);
 
     kit::PlatformEnd();
@@ -60,8 +60,8 @@ TEST_F(KitScript, MouseEscapeAndCloseComeFromTheScript) {
     kit::ScriptSetButtons(2 | 4);
     kit::ScriptSetEscape(true);
     EXPECT_EQ(kit::GetMouseButtons(), 6);
-    EXPECT_EQ(kit::IsKeyDown(1), 1);
-    EXPECT_EQ(kit::IsKeyDown(2), 0);
+    EXPECT_TRUE(kit::IsKeyDown(1));
+    EXPECT_FALSE(kit::IsKeyDown(2));
 
     EXPECT_EQ(kit::PumpMessages(), 0);
     kit::ScriptCloseWindow();
@@ -72,11 +72,11 @@ TEST_F(KitScript, MouseEscapeAndCloseComeFromTheScript) {
     kit::PlatformEnd();
     ASSERT_EQ(kit::PlatformInit(), 0);
     EXPECT_EQ(kit::PumpMessages(), -1);
-    EXPECT_EQ(kit::IsKeyDown(1), 1);
+    EXPECT_TRUE(kit::IsKeyDown(1));
     kit::UseScriptedKit({.drawPixels = false});
     ASSERT_EQ(kit::PlatformInit(), 0);
     EXPECT_EQ(kit::PumpMessages(), 0);
-    EXPECT_EQ(kit::IsKeyDown(1), 0);
+    EXPECT_FALSE(kit::IsKeyDown(1));
     EXPECT_EQ(kit::GetMouseButtons(), 0);
 }
 
@@ -85,59 +85,59 @@ TEST_F(KitScript, SoundsAndMusicAreRecordedByFileName) {
     WriteText(folder.File("noise.wav"), "not a wave");
     WriteText(folder.File("tune.mp3"), "any bytes");
     const std::string hit = folder.File("hit.wav");
-    const int sound = kit::LoadSound(hit.c_str(), 3, -1);
+    const int sound = kit::LoadSound(hit.c_str(), 3);
     ASSERT_GT(sound, 0);
-    EXPECT_EQ(kit::LoadSound(folder.File("noise.wav").c_str(), 3, -1), -1);
-    EXPECT_EQ(kit::LoadSound(folder.File("gone.wav").c_str(), 3, -1), -1);
+    EXPECT_EQ(kit::LoadSound(folder.File("noise.wav").c_str(), 3), -1);
+    EXPECT_EQ(kit::LoadSound(folder.File("gone.wav").c_str(), 3), -1);
     const std::string upper = folder.File("HIT.WAV");  // kept as the game wrote it
-    const int sameFile = kit::LoadSound(upper.c_str(), 3, -1);
+    const int sameFile = kit::LoadSound(upper.c_str(), 3);
     ASSERT_GT(sameFile, sound);
     EXPECT_EQ(kit::ScriptLiveSounds(), 2);
 
-    kit::PlaySound(sound, 1, 1);
-    kit::PlaySound(-1, 1, 1);
-    kit::PlaySound(0, 1, 1);
-    kit::PlaySound(sameFile, 1, 1);
-    kit::PlaySound(sound, 1, 1);
+    kit::PlaySound(sound, kit::PlayType::Once);
+    kit::PlaySound(-1, kit::PlayType::Once);
+    kit::PlaySound(0, kit::PlayType::Once);
+    kit::PlaySound(sameFile, kit::PlayType::Once);
+    kit::PlaySound(sound, kit::PlayType::Once);
     EXPECT_EQ(kit::ScriptTakeSounds(), (std::vector<std::string>{hit, upper, hit}));
     EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 
     const std::string tune = folder.File("tune.mp3");
-    EXPECT_EQ(kit::PlayMusic(tune.c_str(), 3), 0);
+    EXPECT_EQ(kit::PlayMusic(tune.c_str(), kit::PlayType::Loop), 0);
     EXPECT_EQ(kit::ScriptCurrentMusic(), tune);
     kit::StopMusic();
     EXPECT_EQ(kit::ScriptCurrentMusic(), "");
-    EXPECT_EQ(kit::PlayMusic(tune.c_str(), 3), 0);
-    EXPECT_EQ(kit::PlayMusic(folder.File("gone.mp3").c_str(), 3), -1);  // the old music stops too
+    EXPECT_EQ(kit::PlayMusic(tune.c_str(), kit::PlayType::Loop), 0);
+    EXPECT_EQ(kit::PlayMusic(folder.File("gone.mp3").c_str(), kit::PlayType::Loop), -1);  // the old music stops too
     EXPECT_EQ(kit::ScriptCurrentMusic(), "");
 
-    EXPECT_EQ(kit::PlayMusic(tune.c_str(), 3), 0);
-    kit::FreeAllSounds(0);
+    EXPECT_EQ(kit::PlayMusic(tune.c_str(), kit::PlayType::Loop), 0);
+    kit::FreeAllSounds();
     EXPECT_EQ(kit::ScriptCurrentMusic(), "");
     EXPECT_EQ(kit::ScriptLiveSounds(), 0);
-    kit::PlaySound(sound, 1, 1);
+    kit::PlaySound(sound, kit::PlayType::Once);
     EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 }
 
 TEST_F(KitScript, ImagesWithoutPixelsStillHaveSizesAndEndFreesEverything) {
     WriteBmp(folder.File("a.bmp"), 5, 3, std::vector<std::uint32_t>(15, 0xFF0000));
-    const int image = kit::LoadImage(folder.File("a.bmp").c_str(), 0);
+    const int image = kit::LoadImage(folder.File("a.bmp").c_str());
     int width = 0, height = 0;
     ASSERT_TRUE(kit::ScriptImageSize(image, &width, &height));
     EXPECT_EQ(width, 5);
     EXPECT_EQ(height, 3);
-    kit::DrawImage(0, 0, image, 1);
+    kit::DrawImage(0, 0, image);
     EXPECT_EQ(kit::ScriptPixel(0, 0), 0u);
     EXPECT_EQ(kit::ScriptDrawCalls().size(), 1u);
 
     WriteWav(folder.File("a.wav"), 10);
-    ASSERT_GT(kit::LoadSound(folder.File("a.wav").c_str(), 3, -1), 0);
+    ASSERT_GT(kit::LoadSound(folder.File("a.wav").c_str(), 3), 0);
     kit::PlatformEnd();
     kit::PlatformEnd();
     EXPECT_EQ(kit::ScriptLiveImages(), 0);
     EXPECT_EQ(kit::ScriptLiveSounds(), 0);
     EXPECT_FALSE(kit::ScriptImageSize(image, &width, &height));
-    EXPECT_EQ(kit::LoadImage(folder.File("a.bmp").c_str(), 0), -1);  // no kit, no images
+    EXPECT_EQ(kit::LoadImage(folder.File("a.bmp").c_str()), -1);  // no kit, no images
 }
 
 TEST(KitScriptPixels, BackBufferOutlivesTheRunAndSavesAs24BitBmp) {
@@ -147,7 +147,7 @@ TEST(KitScriptPixels, BackBufferOutlivesTheRunAndSavesAs24BitBmp) {
         ASSERT_EQ(kit::PlatformInit(), 0);
         ASSERT_EQ(kit::PlatformInit(), 0);  // a second start restarts
         EXPECT_EQ(kit::ScriptPixel(7, 9), 0xFF000000u);
-        kit::DrawBox(7, 9, 8, 10, kit::MakeColor(10, 20, 30 + run), 1);
+        kit::DrawBox(7, 9, 8, 10, kit::MakeColor(10, 20, 30 + run), kit::Fill::Filled);
         kit::PlatformEnd();
     }
     EXPECT_EQ(kit::ScriptPixel(7, 9), 0xFF0A1420u);

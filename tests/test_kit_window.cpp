@@ -48,44 +48,44 @@ protected:
 
 TEST_F(KitWindow, EachSoundCyclesThroughItsOwnThreeChannels) {
     WriteWav(folder.File("a.wav"), 2000);
-    const int first = kit::LoadSound(folder.File("a.wav").c_str(), 3, -1);
-    const int second = kit::LoadSound(folder.File("A.WAV").c_str(), 3, -1);
+    const int first = kit::LoadSound(folder.File("a.wav").c_str(), 3);
+    const int second = kit::LoadSound(folder.File("A.WAV").c_str(), 3);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, first);
-    EXPECT_EQ(kit::LoadSound(folder.File("missing.wav").c_str(), 3, -1), -1);
+    EXPECT_EQ(kit::LoadSound(folder.File("missing.wav").c_str(), 3), -1);
     ASSERT_GE(Mix_AllocateChannels(-1), 6);
     Mix_ChannelFinished(OnChannelFinished);
     TakeFinished();
 
-    kit::PlaySound(first, 1, 1);
+    kit::PlaySound(first, kit::PlayType::Once);
     EXPECT_EQ(Mix_Playing(0), 1);
     EXPECT_EQ(Mix_Playing(1), 0);
-    kit::PlaySound(first, 1, 1);
-    kit::PlaySound(first, 1, 1);
+    kit::PlaySound(first, kit::PlayType::Once);
+    kit::PlaySound(first, kit::PlayType::Once);
     for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(Mix_Playing(channel), 1) << channel;
     EXPECT_TRUE(TakeFinished().empty());
 
-    kit::PlaySound(first, 1, 1);  // the fourth start cuts off the oldest
+    kit::PlaySound(first, kit::PlayType::Once);  // the fourth start cuts off the oldest
     EXPECT_EQ(TakeFinished(), std::vector<int>{0});
     EXPECT_EQ(Mix_Playing(3), 0);
-    kit::PlaySound(second, 1, 1);
+    kit::PlaySound(second, kit::PlayType::Once);
     EXPECT_EQ(Mix_Playing(3), 1);
-    kit::PlaySound(0, 1, 1);
-    kit::PlaySound(-1, 1, 1);
-    kit::PlaySound(second + 1, 1, 1);
+    kit::PlaySound(0, kit::PlayType::Once);
+    kit::PlaySound(-1, kit::PlayType::Once);
+    kit::PlaySound(second + 1, kit::PlayType::Once);
     EXPECT_EQ(Mix_Playing(-1), 4);
 
-    kit::FreeAllSounds(0);
+    kit::FreeAllSounds();
     Mix_ChannelFinished(nullptr);
     EXPECT_EQ(Mix_Playing(-1), 0);
-    kit::PlaySound(first, 1, 1);
+    kit::PlaySound(first, kit::PlayType::Once);
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(KitWindow, MusicThatCannotBeLoadedLeavesNoMusic) {
     WriteText(folder.File("noise.mp3"), "not music at all");
-    EXPECT_EQ(kit::PlayMusic(folder.File("missing.mp3").c_str(), 3), -1);
-    EXPECT_EQ(kit::PlayMusic(folder.File("noise.mp3").c_str(), 3), -1);
+    EXPECT_EQ(kit::PlayMusic(folder.File("missing.mp3").c_str(), kit::PlayType::Loop), -1);
+    EXPECT_EQ(kit::PlayMusic(folder.File("noise.mp3").c_str(), kit::PlayType::Loop), -1);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(kit::ScriptCurrentMusic(), "");
     kit::StopMusic();
@@ -160,10 +160,10 @@ TEST_F(KitWindow, F11AndAltEnterSwitchFullScreen) {
 
 TEST_F(KitWindow, KeysButtonsAndClockReadTheRealDevices) {
     EXPECT_EQ(kit::GetMouseButtons(), 0);
-    EXPECT_EQ(kit::IsKeyDown(1), 0);
-    const int before = kit::GetMillis(0);
+    EXPECT_FALSE(kit::IsKeyDown(1));
+    const int before = kit::GetMillis();
     kit::Sleep(2);
-    EXPECT_GE(kit::GetMillis(0), before);
+    EXPECT_GE(kit::GetMillis(), before);
     EXPECT_GE(before, 0);
 }
 
@@ -208,11 +208,11 @@ TEST_F(KitWindow, WatchModeTakesInputFromTheScriptButPlaysForReal) {
     kit::ScriptSetButtons(1);
     kit::ScriptSetEscape(true);
     EXPECT_EQ(kit::GetMouseButtons(), 1);
-    EXPECT_EQ(kit::IsKeyDown(1), 1);
+    EXPECT_TRUE(kit::IsKeyDown(1));
 
     WriteWav(folder.File("a.wav"), 500);
     const std::string name = folder.File("a.wav");
-    kit::PlaySound(kit::LoadSound(name.c_str(), 3, -1), 1, 1);
+    kit::PlaySound(kit::LoadSound(name.c_str(), 3), kit::PlayType::Once);
     EXPECT_EQ(Mix_Playing(0), 1);
     EXPECT_EQ(kit::ScriptTakeSounds(), std::vector<std::string>{name});
 
@@ -235,7 +235,7 @@ TEST(KitWindowNoDisplay, RefusesToRunInvisibleAndSaysWhy) {
     EXPECT_EQ(kit::PlatformInit(), -1);
     EXPECT_NE(std::string(kit::PlatformError()), "");
     EXPECT_EQ(kit::PumpMessages(), -1);  // a game that goes on anyway ends at once
-    EXPECT_EQ(kit::LoadImage("image/00_g_golem.bmp", 0), -1);
+    EXPECT_EQ(kit::LoadImage("image/00_g_golem.bmp"), -1);
     kit::PlatformEnd();
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (had[i]) setenv(keep[i], saved[i].c_str(), 1);

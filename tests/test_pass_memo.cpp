@@ -35,7 +35,7 @@ Scene LoadScene(const TempFolder& folder) {
         for (auto& p : pixels) p = n > 0 && random() % 4 == 0 ? 0x8080FFU : random() & 0xFFFFFEU;
         const std::string name = folder.File("p" + std::to_string(n++) + ".bmp");
         WriteBmp(name, size[0], size[1], pixels);
-        scene.images.push_back(kit::LoadImage(name.c_str(), 0));
+        scene.images.push_back(kit::LoadImage(name.c_str()));
     }
     return scene;
 }
@@ -67,18 +67,18 @@ Call RandomCall(std::mt19937& random) {
 }
 
 void Issue(const Call& call, const Scene& scene) {
-    kit::SetBlendMode(call.blendMode, call.blendParam);
+    kit::SetBlendMode(static_cast<kit::BlendMode>(call.blendMode), call.blendParam);
     kit::SetDrawBrightness(call.red, call.green, call.blue);
     const int image = scene.images[static_cast<std::size_t>(call.v[4])];
     const int* v = call.v;
     switch (call.kind) {
-        case 0: kit::DrawImage(v[0], v[1], image, 1); break;
-        case 1: kit::DrawImageTiled(v[0], v[1], 16, 16, 42, 32, image, 1); break;
-        case 2: kit::DrawImageStretched(v[0], v[1], v[2], v[3], image, 1); break;
-        case 3: kit::DrawImageRotated(v[0], v[1], call.scale, call.angle, image, 1, v[5] % 2); break;
-        case 4: kit::DrawLine(v[0], v[1], v[2], v[3], kit::MakeColor(v[2], v[3], 40), 1); break;
-        case 5: kit::DrawBox(v[0], v[1], v[2], v[3], kit::MakeColor(v[3], 90, v[0]), v[5] % 2); break;
-        case 6: kit::DrawCircle(v[0], v[1], (v[2] - v[0]) / 2, kit::MakeColor(250, v[1], 10), 1); break;
+        case 0: kit::DrawImage(v[0], v[1], image); break;
+        case 1: kit::DrawImageTiled(v[0], v[1], 16, 16, 42, 32, image); break;
+        case 2: kit::DrawImageStretched(v[0], v[1], v[2], v[3], image); break;
+        case 3: kit::DrawImageRotated(v[0], v[1], call.scale, call.angle, image, static_cast<kit::Mirror>(v[5] % 2)); break;
+        case 4: kit::DrawLine(v[0], v[1], v[2], v[3], kit::MakeColor(v[2], v[3], 40)); break;
+        case 5: kit::DrawBox(v[0], v[1], v[2], v[3], kit::MakeColor(v[3], 90, v[0]), static_cast<kit::Fill>(v[5] % 2)); break;
+        case 6: kit::DrawCircle(v[0], v[1], (v[2] - v[0]) / 2, kit::MakeColor(250, v[1], 10)); break;
         default: break;
     }
 }
@@ -144,7 +144,7 @@ std::vector<std::vector<std::uint32_t>> DrawPasses(const std::vector<std::vector
     const Scene scene = LoadScene(folder);
     std::vector<std::uint32_t> lastShown;
     for (std::size_t n = 0; n < passes.size(); ++n) {
-        kit::ClearScreen();
+        kit::StartPass();
         for (std::size_t i = 0; i < passes[n].size(); ++i) {
             Issue(passes[n][i], scene);
             if (n % 13 == 5 && i == 2) pictures.push_back(kit::ScriptBackBuffer());
@@ -236,11 +236,11 @@ TEST(PassMemo, FreeingPicturesMidPass) {
         TempFolder folder;
         Scene scene = LoadScene(folder);
         for (int n = 0; n < 6; ++n) {
-            kit::ClearScreen();
+            kit::StartPass();
             for (std::size_t i = 0; i < pass.size(); ++i) {
                 Issue(pass[i], scene);
                 if (n == 4 && i == 3) {
-                    kit::FreeAllImages(0);
+                    kit::FreeAllImages();
                     scene = LoadScene(folder);
                 }
             }

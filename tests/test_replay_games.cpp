@@ -54,11 +54,12 @@ GameLog Play(const ParsedScript& script) {
         if (title != nullptr) {
             if (!log.inTitle) log.titleBests.push_back(static_cast<std::uint32_t>(title->bestScore));
             log.inTitle = true;
-            log.titleStates.push_back(title->state);
+            log.titleStates.push_back(static_cast<int>(title->state));
             log.manualPages.push_back(title->manualPage);
         } else {
             log.inTitle = false;
-            if (log.phases.empty() || log.phases.back() != battle->sequence.phase) log.phases.push_back(battle->sequence.phase);
+            if (log.phases.empty() || log.phases.back() != static_cast<int>(battle->sequence.phase))
+                log.phases.push_back(static_cast<int>(battle->sequence.phase));
             log.finalDistance = battle->advance.distance;
             log.newRecordShown = log.newRecordShown || battle->sequence.newRecordMark.visible;
         }

@@ -76,14 +76,14 @@ struct Game {
             ReplayOptions options;
             options.observer = [&](long, const TitleScene* title, const BattleScene* battle,
                                    const std::vector<std::string>&) {
-                const int phase = battle != nullptr ? battle->sequence.phase : -9;
+                const int phase = battle != nullptr ? static_cast<int>(battle->sequence.phase) : -9;
                 if (battle != nullptr && lastPhase == -9 && write(tell, "L", 1) != 1) _exit(3);
-                if (phase == BattlePhase::GameOver && !waited) {
+                if (phase == static_cast<int>(BattlePhase::GameOver) && !waited) {
                     char byte = 0;
                     if (!ReadFully(go, &byte, 1)) _exit(4);
                     waited = true;
                 }
-                if (phase == BattlePhase::Result) report.distance = battle->advance.distance;
+                if (phase == static_cast<int>(BattlePhase::Result)) report.distance = battle->advance.distance;
                 if (title != nullptr && waited && !reported) {
                     report.titleBest = static_cast<std::uint32_t>(title->bestScore);
                     if (write(tell, &report, sizeof report) != sizeof report) _exit(5);

@@ -46,7 +46,7 @@ protected:
     void TearDown() override { kit::PlatformEnd(); }
 
     std::vector<kit::DrawCall> Draw() {
-        kit::ClearScreen();
+        kit::StartPass();
         DrawTitleScene(scene);
         return kit::ScriptDrawCalls();
     }

@@ -75,7 +75,7 @@ using TitleLeaving = TitleTest;
 
 TEST_F(TitleLoad, StartsTheIntroFromItsOpeningLayout) {
     EXPECT_EQ(scene.state, TitleState::Intro);
-    EXPECT_EQ(scene.step, IntroStep::Appear);
+    EXPECT_EQ(scene.step, TitleStep::Appear);
     EXPECT_EQ(scene.frameTop.y, -128);
     EXPECT_EQ(scene.frameBottom.y, 444);
     EXPECT_EQ(scene.golem.alpha, 0);
@@ -114,31 +114,31 @@ TEST_F(TitleLoad, ReadsTheStoredBestAndSharesTheBandPicture) {
 // Milestones of the undisturbed intro: frames run so far, and what holds after them.
 TEST_F(TitleIntro, LastsTwoHundredSixtyEightFrames) {
     Intro(1);
-    EXPECT_EQ(scene.step, IntroStep::BandsSlideIn);
+    EXPECT_EQ(scene.step, TitleStep::BandsSlideIn);
     EXPECT_TRUE(scene.ground.visible && scene.rut.visible && scene.fadeIn.visible);
     EXPECT_TRUE(scene.cursors[0].visible && scene.cursors[1].visible);
 
     Intro(15);
     EXPECT_EQ(scene.frameTop.y, -68);
-    EXPECT_EQ(scene.step, IntroStep::BandsSlideIn);
+    EXPECT_EQ(scene.step, TitleStep::BandsSlideIn);
     Intro(1);  // 17
     EXPECT_EQ(scene.frameTop.y, -64);
     EXPECT_EQ(scene.frameBottom.y, 380);
     EXPECT_TRUE(scene.golem.visible);
-    EXPECT_EQ(scene.step, IntroStep::GolemFadesIn);
+    EXPECT_EQ(scene.step, TitleStep::GolemFadesIn);
 
     Intro(51);  // 68
     EXPECT_EQ(scene.golem.alpha, 255);
-    EXPECT_EQ(scene.step, IntroStep::Brighten);
+    EXPECT_EQ(scene.step, TitleStep::Brighten);
 
     Intro(84);  // 152
     EXPECT_EQ(scene.fadeIn.alpha, 3);
     EXPECT_EQ(kit::ScriptCurrentMusic(), "");
-    EXPECT_EQ(scene.step, IntroStep::Brighten);
+    EXPECT_EQ(scene.step, TitleStep::Brighten);
     Intro(1);  // 153
     EXPECT_EQ(scene.fadeIn.alpha, 0);
     EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
-    EXPECT_EQ(scene.step, IntroStep::MenuSlidesIn);
+    EXPECT_EQ(scene.step, TitleStep::MenuSlidesIn);
     EXPECT_TRUE(scene.logo.visible && scene.menuStart.visible && scene.menuQuit.visible);
 
     Intro(114);  // 267
@@ -146,7 +146,7 @@ TEST_F(TitleIntro, LastsTwoHundredSixtyEightFrames) {
     EXPECT_EQ(scene.logo.x, 184);
     Intro(1);  // 268
     EXPECT_EQ(scene.state, TitleState::Menu);
-    EXPECT_EQ(scene.step, IntroStep::Done);
+    EXPECT_EQ(scene.step, TitleStep::IntroDone);
     ExpectFinalLayout();
     EXPECT_TRUE(kit::ScriptTakeSounds().empty());
 }
@@ -166,7 +166,7 @@ TEST_F(TitleIntro, ALeftClickSkipsToTheFinalLayoutAtAnyStep) {
         EXPECT_EQ(kit::ScriptTakeSounds(), std::vector<std::string>{kClick});
         EXPECT_EQ(kit::ScriptCurrentMusic(), kMusic);
         EXPECT_EQ(scene.state, TitleState::Intro);
-        EXPECT_EQ(scene.step, IntroStep::MenuSlidesIn);
+        EXPECT_EQ(scene.step, TitleStep::MenuSlidesIn);
         ExpectFinalLayout();
         EXPECT_TRUE(scene.frameTop.visible && scene.frameBottom.visible && scene.ground.visible);
 
@@ -196,7 +196,7 @@ TEST_F(TitleIntro, AClickInTheFrameItEndsByItselfIsNotSeen) {
 
 TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
     enum Hover { None, Start, Manual, Quit };
-    struct Case { int x, y; Hover hover; int chosen; };
+    struct Case { int x, y; Hover hover; TitleState chosen; };
     const Case cases[] = {
         {20, 192, Start, TitleState::Leaving},    {221, 231, Start, TitleState::Leaving},
         {19, 210, None, TitleState::Menu},        {222, 210, None, TitleState::Menu},
@@ -213,7 +213,7 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         scene.state = TitleState::Menu;
-        scene.step = IntroStep::Done;
+        scene.step = TitleStep::IntroDone;
         scene.manualPanel.visible = false;
         kit::ScriptSetMouse(c.x, c.y);
 
@@ -234,7 +234,7 @@ TEST_F(TitleMenu, AreasHighlightAndChooseUpToTheirEdges) {
         EXPECT_EQ(scene.state, c.chosen);
         EXPECT_EQ(kit::ScriptTakeSounds().size(), c.chosen == TitleState::Menu ? 0u : 1u);
         if (c.chosen == TitleState::Leaving) {
-            EXPECT_EQ(scene.step, LeaveStep::DotAppears);
+            EXPECT_EQ(scene.step, TitleStep::DotAppears);
         }
         if (c.chosen == TitleState::Manual) {
             EXPECT_TRUE(scene.manualPanel.visible);

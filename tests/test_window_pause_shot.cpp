@@ -78,21 +78,21 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         kit::UseWindowKit();
-        kit::SetDisplayChoice(1, 0);
+        kit::SetDisplayChoice(1, kit::ScreenChoice::Window);
     }
     void TearDown() override {
         kit::PlatformEnd();
-        kit::SetBackgroundPause(1);
-        kit::SetDisplayChoice(0, -1);
+        kit::SetBackgroundPause(true);
+        kit::SetDisplayChoice(0, kit::ScreenChoice::AsGameAsks);
         kit::UseWindowKit();
     }
     // A red picture with a white pixel at its top left, shown, and the back buffer cleared as
     // the frame step does.
     void ShowRedPicture() {
-        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(200, 0, 0), 1);
-        kit::DrawBox(0, 0, 1, 1, kit::MakeColor(255, 255, 255), 1);
+        kit::DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kit::MakeColor(200, 0, 0), kit::Fill::Filled);
+        kit::DrawBox(0, 0, 1, 1, kit::MakeColor(255, 255, 255), kit::Fill::Filled);
         kit::PresentFrame();
-        kit::ClearScreen();
+        kit::StartPass();
     }
     TempWorkDir work;
 };
@@ -120,16 +120,16 @@ TEST_F(WindowHost, BehindAnotherWindowOrMinimisedNoPassRunsUnlessAskedToRunOn) {
     struct Case {
         const char* name;
         Uint8 away, back;
-        int pause;    // SetBackgroundPause
+        bool pause;   // SetBackgroundPause
         bool watch;   // the replay tool's watch mode
         bool waits;
     };
     const Case cases[] = {
-        {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, 1, false, true},
-        {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, 1, false, true},
-        {"--no-pause runs on", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, 0, false, false},
-        {"--no-pause minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, 0, false, false},
-        {"a watched recording runs on", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, 1, true, false},
+        {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, true, false, true},
+        {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, true, false, true},
+        {"--no-pause runs on", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, false, false, false},
+        {"--no-pause minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, false, false, false},
+        {"a watched recording runs on", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, true, true, false},
     };
     for (const Case& c : cases) {
         kit::SetBackgroundPause(c.pause);
@@ -147,7 +147,7 @@ TEST_F(WindowHost, ThePausedPictureIsTheHostsAndTheSoundWaits) {
     ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
     TempFolder folder;
     WriteWav(folder.File("long.wav"), 3000);
-    kit::PlaySound(kit::LoadSound(folder.File("long.wav").c_str(), 3, -1), 1, 1);
+    kit::PlaySound(kit::LoadSound(folder.File("long.wav").c_str(), 3), kit::PlayType::Once);
     ASSERT_EQ(Mix_Playing(-1), 1);
     ShowRedPicture();
     EXPECT_EQ(WindowPixel(5, 5), 0xC80000u);

@@ -65,10 +65,10 @@ void LoadTitleScene(TitleScene& scene) {
     LoadPictureTiles(Pictures::kNumbers, scene.numberTiles);
     scene.scoreSign.image = scene.numberTiles[10];
     // Three buffers, so quick clicks overlap.
-    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3, -1);
+    scene.clickSound = kit::LoadSound("sound/07_se_crick.wav", 3);
 
     scene.state = TitleState::Intro;
-    scene.step = IntroStep::Appear;
+    scene.step = TitleStep::Appear;
     scene.manualPage = 0;
     // Kept as the int the record holds; shown as unsigned.
     scene.bestScore = static_cast<int>(ReadBestScore());

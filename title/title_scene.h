@@ -3,21 +3,15 @@
 #include <cstdint>
 #include "records/sprite.h"
 
-namespace TitleState {
-enum : int { Intro = 0, Menu = 1, Manual = 2, Leaving = 5, StartGame = -1, Quit = -2 };
-}
+// The title's states; StartGame hands over to the battle, Quit ends the program.
+enum class TitleState : int { Intro = 0, Menu = 1, Manual = 2, Leaving = 5, StartGame = -1, Quit = -2 };
 
-// The intro's steps, in their order; Done ends it.
-namespace IntroStep {
-enum : int {
-    Appear = 0, BandsSlideIn = 1, GolemFadesIn = 2, Brighten = 3, MenuSlidesIn = 4, Done = -1
+// The steps inside a state, each state's numbered in its order: the intro's (IntroDone ends it),
+// then the way into a game (LeaveDone hands over to the battle).
+enum class TitleStep : int {
+    Appear = 0, BandsSlideIn = 1, GolemFadesIn = 2, Brighten = 3, MenuSlidesIn = 4, IntroDone = -1,
+    DotAppears = 0, DotLights = 1, Pause = 2, FadeOut = 3, LeaveDone = 4
 };
-}
-
-// The way into a game, in its order; Done hands over to the battle.
-namespace LeaveStep {
-enum : int { DotAppears = 0, DotLights = 1, Pause = 2, FadeOut = 3, Done = 4 };
-}
 
 // A full-screen layer: the tiled ground (with its image) or a black cover (image unused).
 struct TitleLayer {
@@ -48,8 +42,8 @@ struct TitleScene {
     Sprite scoreDigit;
     Sprite scoreSign;
     int clickSound = 0;
-    int state = 0;          // TitleState
-    int step = 0;           // IntroStep or LeaveStep
+    TitleState state = TitleState::Intro;
+    TitleStep step = TitleStep::Appear;
     int manualPage = 0;
     int bestScore = 0;      // shown as unsigned
 };

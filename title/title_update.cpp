@@ -8,7 +8,7 @@
 namespace {
 constexpr const char* kTitleMusic = "sound/00_bgm_title.mp3";
 
-void PlayClick(const TitleScene& scene) { kit::PlaySound(scene.clickSound, 1, 1); }
+void PlayClick(const TitleScene& scene) { kit::PlaySound(scene.clickSound, kit::PlayType::Once); }
 
 bool Inside(int x, int y, int left, int top, int right, int bottom) {
     return left <= x && x <= right && top <= y && y <= bottom;
@@ -31,7 +31,7 @@ void PlaceFinalLayout(TitleScene& scene) {
 
 void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     switch (scene.step) {
-    case IntroStep::Appear:  // the background layers and the cursor appear
+    case TitleStep::Appear:  // the background layers and the cursor appear
         scene.cursors[0].visible = true;
         scene.cursors[1].visible = true;
         scene.ground.visible = true;
@@ -39,35 +39,35 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
         scene.fadeIn.visible = true;
         scene.frameTop.visible = true;
         scene.frameBottom.visible = true;
-        scene.step = IntroStep::BandsSlideIn;
+        scene.step = TitleStep::BandsSlideIn;
         break;
-    case IntroStep::BandsSlideIn:  // the bands slide in from the top and bottom edges
+    case TitleStep::BandsSlideIn:  // the bands slide in from the top and bottom edges
         scene.frameTop.y += 4;
         scene.frameBottom.y -= 4;
         if (scene.frameTop.y >= -64) {
             scene.golem.visible = true;
-            scene.step = IntroStep::GolemFadesIn;
+            scene.step = TitleStep::GolemFadesIn;
         }
         break;
-    case IntroStep::GolemFadesIn:  // the golem fades in
+    case TitleStep::GolemFadesIn:  // the golem fades in
         scene.golem.alpha += 5;
         if (scene.golem.alpha >= 255) {
             scene.golem.alpha = 255;
-            scene.step = IntroStep::Brighten;
+            scene.step = TitleStep::Brighten;
         }
         break;
-    case IntroStep::Brighten:  // the background brightens
+    case TitleStep::Brighten:  // the background brightens
         scene.fadeIn.alpha -= 3;
         if (scene.fadeIn.alpha <= 0) {
             scene.logo.visible = true;
             scene.menuStart.visible = true;
             scene.menuManual.visible = true;
             scene.menuQuit.visible = true;
-            kit::PlayMusic(kTitleMusic, 3);
-            scene.step = IntroStep::MenuSlidesIn;
+            kit::PlayMusic(kTitleMusic, kit::PlayType::Loop);
+            scene.step = TitleStep::MenuSlidesIn;
         }
         break;
-    case IntroStep::MenuSlidesIn:  // logo and menu slide in
+    case TitleStep::MenuSlidesIn:  // logo and menu slide in
         scene.menuStart.x += 4;
         scene.menuManual.x += 4;
         scene.logo.x -= 4;
@@ -75,7 +75,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
         if (scene.logo.x <= 180 && scene.menuStart.x >= 120 && scene.menuManual.x >= 120 &&
             scene.menuQuit.x >= 120) {
             PlaceFinalLayout(scene);
-            scene.step = IntroStep::Done;
+            scene.step = TitleStep::IntroDone;
         }
         break;
     default:
@@ -83,7 +83,7 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     }
 
     // The frame that finishes the intro does not look at the button.
-    if (scene.step == IntroStep::Done) {
+    if (scene.step == TitleStep::IntroDone) {
         scene.state = TitleState::Menu;
         return;
     }
@@ -110,9 +110,9 @@ void UpdateTitleIntro(TitleScene& scene, const InputState& input) {
     scene.menuManual.y = 283;
     scene.menuQuit.y = 357;
     PlaceFinalLayout(scene);
-    kit::PlayMusic(kTitleMusic, 3);
+    kit::PlayMusic(kTitleMusic, kit::PlayType::Loop);
     PlayClick(scene);
-    scene.step = IntroStep::MenuSlidesIn;
+    scene.step = TitleStep::MenuSlidesIn;
 }
 
 void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
@@ -126,14 +126,14 @@ void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
     if (onStart && click) {
         PlayClick(scene);
         scene.state = TitleState::Leaving;
-        scene.step = LeaveStep::DotAppears;
+        scene.step = TitleStep::DotAppears;
     }
 
     // Clicking the golem starts a game too, without a highlight.
     if (Inside(x, y, 300, 184, 579, 383) && click) {
         PlayClick(scene);
         scene.state = TitleState::Leaving;
-        scene.step = LeaveStep::DotAppears;
+        scene.step = TitleStep::DotAppears;
     }
 
     const bool onManual = Inside(x, y, 20, 268, 221, 307);
@@ -147,7 +147,7 @@ void UpdateTitleMenu(TitleScene& scene, const InputState& input) {
 
     const bool onQuit = Inside(x, y, 20, 334, 221, 373);
     Highlight(scene.menuQuit, onQuit);
-    if (onQuit && click && kit::CanQuitProgram() != 0) {
+    if (onQuit && click && kit::CanQuitProgram()) {
         PlayClick(scene);
         scene.state = TitleState::Quit;
         return;
@@ -177,24 +177,24 @@ void UpdateTitleManual(TitleScene& scene, const InputState& input) {
 
 void UpdateTitleLeaving(TitleScene& scene) {
     switch (scene.step) {
-    case LeaveStep::DotAppears:
+    case TitleStep::DotAppears:
         scene.golemDot.visible = true;
         scene.golemDot.alpha = 0;
-        scene.step = LeaveStep::DotLights;
+        scene.step = TitleStep::DotLights;
         break;
-    case LeaveStep::DotLights:  // the dot lights, then a pause
+    case TitleStep::DotLights:  // the dot lights, then a pause
         scene.golemDot.alpha = 255;
         scene.leaveDelay = 20;
-        scene.step = LeaveStep::Pause;
+        scene.step = TitleStep::Pause;
         break;
-    case LeaveStep::Pause:
+    case TitleStep::Pause:
         scene.leaveDelay -= 1;
         if (scene.leaveDelay <= 0) {
             scene.fadeOut.visible = true;
-            scene.step = LeaveStep::FadeOut;
+            scene.step = TitleStep::FadeOut;
         }
         break;
-    case LeaveStep::FadeOut:  // the golem drifts down-left while the screen goes black
+    case TitleStep::FadeOut:  // the golem drifts down-left while the screen goes black
         scene.fadeOut.alpha += 4;
         scene.golem.x -= 2;
         scene.golem.y += 1;
@@ -202,11 +202,11 @@ void UpdateTitleLeaving(TitleScene& scene) {
         scene.golemDot.y += 1;
         if (scene.fadeOut.alpha >= 255) {
             kit::StopMusic();
-            scene.step = LeaveStep::Done;
+            scene.step = TitleStep::LeaveDone;
         }
         break;
     default:
         break;
     }
-    if (scene.step == LeaveStep::Done) scene.state = TitleState::StartGame;
+    if (scene.step == TitleStep::LeaveDone) scene.state = TitleState::StartGame;
 }

@@ -7,41 +7,28 @@
 #include "records/hit_circle.h"
 #include "records/sprite.h"
 
-namespace ArmState {
-enum : int {
+// The traces print these states by their numbers.
+enum class ArmState : int {
     Ready = 0, Charging = 1, Punching = 2, Extended = 3, Retracting = 4, Charged = 6,
     DashIn = 10, DashHold = 11, DashOut = 12
 };
-}
 
-namespace UnitType {
-enum : int { Mountain = 0, Fortress = 1, Castle = 2, Soldier = 3, BombSoldier = 4, RepairItem = 5 };
-}
+enum class UnitType : int { Mountain = 0, Fortress = 1, Castle = 2, Soldier = 3, BombSoldier = 4, RepairItem = 5 };
 
-namespace UnitState {
-enum : int { Gone = 0, Active = 1, Flying = 2 };
-}
+enum class UnitState : int { Gone = 0, Active = 1, Flying = 2 };
 
-namespace EffectState {
-enum : int { Finished = 0, Waiting = 1, Growing = 2 };
-}
+enum class EffectState : int { Finished = 0, Waiting = 1, Growing = 2 };
 
-namespace BattlePhase {
-enum : int { Start = 0, Play = 1, GameOver = 2, Result = 3, FadeOut = 4, Done = -1 };
-}
+// The battle's phases; Done hands back to the title.
+enum class BattlePhase : int { Start = 0, Play = 1, GameOver = 2, Result = 3, FadeOut = 4, Done = -1 };
 
-// The start sequence's steps, in their order; Done starts play.
-namespace StartStep {
-enum : int {
+// The steps inside a phase, each phase's numbered in its order: the start sequence's (StartDone
+// starts play), then game over's (GameOverDone shows the result).
+enum class BattleStep : int {
     Black = 0, FadeIn = 1, GolemWalksUp = 2, Wait = 3, BandOpens = 4, LogoSlidesIn = 5,
-    LogoHolds = 6, HudSlidesIn = 7, Done = -1
+    LogoHolds = 6, HudSlidesIn = 7, StartDone = -1,
+    Explode = 0, SmallBlasts = 1, BigBlast = 2, Flash = 3, ResultSlidesIn = 4, GameOverDone = -1
 };
-}
-
-// Game over's steps, in their order; Done shows the result.
-namespace GameOverStep {
-enum : int { Explode = 0, SmallBlasts = 1, BigBlast = 2, Flash = 3, ResultSlidesIn = 4, Done = -1 };
-}
 
 // Offsets of the arm's three parts from its shoulder, hundredths of a pixel of the unscaled golem.
 struct ArmPose {
@@ -61,7 +48,7 @@ struct GolemArm {
     ArmPose punchPose;
     ArmPose poseStep;           // subtracted from pose each frame while tweening
     ArmPose dashPose;
-    int state = 0;              // ArmState
+    ArmState state = ArmState::Ready;
     int timer = 0;              // the state's end action runs when it falls below zero
     int shoulderX = 0;          // pixels from the golem's top-left corner, not scaled
     int shoulderY = 0;
@@ -74,8 +61,8 @@ struct GolemArm {
 struct Unit {
     Sprite sprite;
     HitCircle hit;
-    int type = 0;         // UnitType
-    int state = 0;        // UnitState
+    UnitType type = UnitType::Mountain;
+    UnitState state = UnitState::Gone;
     int timer = 0;        // launches, or the flight's end
     double heading = 0.0; // radians: a troop's walk or a flying unit's flight
 };
@@ -88,7 +75,7 @@ struct Effect {
     int timer = 0;
     int maxRadius = 0;
     int alpha = 0;
-    int state = 0;        // EffectState
+    EffectState state = EffectState::Finished;
     int growFrames = 0;
     int sound = 0;
 };
@@ -178,8 +165,8 @@ struct Hud {
 
 // The phase and what it shows over the field: fades, bands, logos, the result and the record.
 struct PhaseSequence {
-    int phase = 0;              // BattlePhase
-    int step = 0;               // StartStep or GameOverStep
+    BattlePhase phase = BattlePhase::Start;
+    BattleStep step = BattleStep::Black;
     int phaseTimer = 0;
     int fadeAlpha = 0;
     int flashAlpha = 0;

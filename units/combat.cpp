@@ -65,7 +65,7 @@ void WalkInto(BattleScene& scene, Unit& u) {
         }
         scene.golem.hp -= kMountainDamage;
         SlowDown(scene, static_cast<double>(u.sprite.scale) * 250);
-        kit::PlaySound(scene.sounds.damageSound, 1, 1);
+        kit::PlaySound(scene.sounds.damageSound, kit::PlayType::Once);
         ExplodeAt(scene, u, static_cast<int>(static_cast<double>(u.sprite.scale) * 100));
         scene.golem.damageTintTimer = kTintFrames;
         break;
@@ -83,7 +83,7 @@ void WalkInto(BattleScene& scene, Unit& u) {
         break;
     case UnitType::RepairItem:
         Heal(scene, static_cast<int>(scene.golem.hpMax * 0.2));
-        kit::PlaySound(scene.sounds.repairSound, 1, 1);
+        kit::PlaySound(scene.sounds.repairSound, kit::PlayType::Once);
         scene.golem.repairTintTimer = kTintFrames;
         break;
     default:
@@ -115,7 +115,7 @@ void ResolveCombat(BattleScene& scene) {
             u->state = UnitState::Flying;
             u->hit.solid = false;
             u->heading = KnockHeading(*u, scene.golem.hit);
-            kit::PlaySound(scene.sounds.explosionSound, 1, 1);
+            kit::PlaySound(scene.sounds.explosionSound, kit::PlayType::Once);
         } else {
             WalkInto(scene, *u);
         }

@@ -34,7 +34,7 @@ void UpdateEffects(EffectList& effects) {
         Effect& e = *effect;
         e.timer -= 1;
         if (e.state == EffectState::Waiting && e.timer < 0) {
-            kit::PlaySound(e.sound, 1, 1);
+            kit::PlaySound(e.sound, kit::PlayType::Once);
             e.state = EffectState::Growing;
             e.timer = e.growFrames;
             e.visible = true;

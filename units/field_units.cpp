@@ -28,7 +28,7 @@ int Truncated(float speed) { return static_cast<int>(speed); }
 
 }  // namespace
 
-std::unique_ptr<Unit> CreateUnit(const Field& field, const BattlePictures& pictures, int type) {
+std::unique_ptr<Unit> CreateUnit(const Field& field, const BattlePictures& pictures, UnitType type) {
     if (type < UnitType::Mountain || type > UnitType::RepairItem) return nullptr;
     if (FieldIsFull(field)) return nullptr;
 
@@ -74,7 +74,7 @@ void SpawnTerrain(Field& field, const BattlePictures& pictures, const Advance& a
     if (field.objectCountdown >= 0) return;
 
     const int r = kit::RandomUpTo(10000);
-    const int type = r < 9000 ? UnitType::Mountain
+    const UnitType type = r < 9000 ? UnitType::Mountain
                    : r < 9750 ? UnitType::Fortress
                    : r < 9990 ? UnitType::Castle
                               : UnitType::RepairItem;
@@ -114,7 +114,7 @@ void LaunchTroops(Field& field, const BattlePictures& pictures, const Advance& a
         u.timer -= 1;
         if (u.timer >= 0) continue;
 
-        const int type = kit::RandomUpTo(100) < soldierThreshold ? UnitType::Soldier : UnitType::BombSoldier;
+        const UnitType type = kit::RandomUpTo(100) < soldierThreshold ? UnitType::Soldier : UnitType::BombSoldier;
         std::unique_ptr<Unit> troop = CreateUnit(field, pictures, type);
         if (troop) {
             troop->hit.posX = u.hit.posX;

@@ -99,7 +99,7 @@ void UpdateAim(Golem& golem, Hud& hud) {
     golem.aimY = y;
 }
 
-void EnterArmState(GolemArm& arm, int state) {
+void EnterArmState(GolemArm& arm, ArmState state) {
     arm.state = state;
     arm.fistScaleStep = 0.0f;
     arm.releaseArmed = false;
@@ -169,7 +169,7 @@ void ReadArmButtons(Golem& golem, const BattleSounds& sounds, const InputState& 
         GolemArm& arm = golem.arms[i];
         if (Released(now[i], prev[i]) && arm.releaseArmed) {
             ThrowPunch(arm, golem.aimX, golem.aimY, golem);
-            kit::PlaySound(sounds.attackSound, 1, 1);
+            kit::PlaySound(sounds.attackSound, kit::PlayType::Once);
         }
         const bool held = Held(now[i], prev[i]);
         if (held && arm.ready) EnterArmState(arm, ArmState::Charging);
@@ -234,7 +234,7 @@ void UpdateArms(Golem& golem) {
 
 void StartDash(Golem& golem, const BattleSounds& sounds) {
     if (golem.dashing) return;  // a second press does not extend the dash
-    kit::PlaySound(sounds.dashSound, 1, 1);
+    kit::PlaySound(sounds.dashSound, kit::PlayType::Once);
     golem.dashTimer = kDashFrames;
     golem.dashing = true;
     for (GolemArm& arm : golem.arms) EnterArmState(arm, ArmState::DashIn);

@@ -4,6 +4,7 @@
 struct BattleSounds;
 struct Golem;
 struct GolemArm;
+enum class ArmState : int;
 struct Hud;
 struct InputState;
 
@@ -11,7 +12,7 @@ struct InputState;
 // dash started by a middle press, the dash.
 void UpdateGolemControl(Golem& golem, Hud& hud, const BattleSounds& sounds, const InputState& input);
 void UpdateAim(Golem& golem, Hud& hud);
-void EnterArmState(GolemArm& arm, int state);
+void EnterArmState(GolemArm& arm, ArmState state);
 void ReadArmButtons(Golem& golem, const BattleSounds& sounds, const InputState& input);
 void ThrowPunch(GolemArm& arm, int mx, int my, Golem& golem);
 void UpdateArms(Golem& golem);

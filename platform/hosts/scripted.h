@@ -51,7 +51,7 @@ std::string ScriptCurrentMusic();
 int ScriptLiveImages();
 int ScriptLiveSounds();
 
-// The draw calls since the last ClearScreen (when recordDrawCalls is on).
+// The draw calls since the last StartPass (when recordDrawCalls is on).
 const std::vector<DrawCall>& ScriptDrawCalls();
 
 // The back buffer as drawn so far (0xAARRGGBB), whichever host runs; after PlatformEnd the last

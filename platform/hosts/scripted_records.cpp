@@ -1,5 +1,5 @@
 // What a run keeps for tests and the replay tool when asked: the draw calls since the last
-// ClearScreen and the sounds started since they were last taken. Linked only into them.
+// StartPass and the sounds started since they were last taken. Linked only into them.
 #include <utility>
 #include "platform/kit/file_open.h"
 #include "platform/kit/internal.h"

@@ -264,20 +264,17 @@ void kit::SetTransparentColor(int r, int g, int b) {
     Settings().keyBlue = static_cast<Uint8>(Clamp(b, 0, 255));
 }
 
-// Called by ApplyStartupSettings with -2; the back buffer is the only target there is.
-void kit::SetDrawTarget([[maybe_unused]] int target) {}
-
 // Called by FrameStep before each pass draws; also starts a new record of draw calls and lets
 // the pass memo compare the next pass.
-void kit::ClearScreen() {
+void kit::StartPass() {
     if (Core().drawCalls != nullptr) Core().drawCalls->clear();
-    if (Core().renderer != nullptr) StartPass();
+    if (Core().renderer != nullptr) BeginPass();
 }
 
 // Called by the drawing of both scenes around nearly every picture; the setting stays until
 // the next call.
-void kit::SetBlendMode(int mode, int param) {
-    Settings().blendMode = mode;
+void kit::SetBlendMode(BlendMode mode, int param) {
+    Settings().blendMode = static_cast<int>(mode);
     Settings().blendParam = Clamp(param, 0, 255);
 }
 
@@ -293,10 +290,9 @@ unsigned int kit::MakeColor(int r, int g, int b) {
     return static_cast<unsigned int>(Clamp(r, 0, 255) << 16 | Clamp(g, 0, 255) << 8 | Clamp(b, 0, 255));
 }
 
-// Called by the battle's ground (over a thousand tiles a frame) and the HUD for pictures at
-// their natural size. The transparency flag is
-// always 1 in the game; every image keeps its colour key.
-void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
+// Called by the tests for a picture at its natural size; the game draws its grounds
+// with DrawImageTiled.
+void kit::DrawImage(int x, int y, int image) {
     PassCall pass;
     pass.call = NewCall(kit::DrawOp::Image, x, y, 0, 0);
     pass.call.image = image;
@@ -306,8 +302,7 @@ void kit::DrawImage(int x, int y, int image, [[maybe_unused]] int transparent) {
 
 // Called by the ground of both scenes. The same as the DrawImage calls, column by column, and
 // recorded as them; but a grid of opaque tiles edge to edge is drawn a screen row at a time.
-void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image,
-                    [[maybe_unused]] int transparent) {
+void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int rows, int image) {
     int tx = 0, ty = 0;
     // Recorded tile by tile, as the DrawImage calls the grid stands for, when a record is kept.
     for (int i = 0; Core().drawCalls != nullptr && i < columns; ++i) {
@@ -330,7 +325,7 @@ void kit::DrawImageTiled(int x, int y, int stepX, int stepY, int columns, int ro
 }
 
 // Called by every sprite's standard drawing. Corners in the wrong order draw nothing.
-void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_unused]] int transparent) {
+void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image) {
     PassCall pass;
     pass.call = NewCall(kit::DrawOp::Stretched, x1, y1, x2, y2);
     pass.call.image = image;
@@ -339,20 +334,19 @@ void kit::DrawImageStretched(int x1, int y1, int x2, int y2, int image, [[maybe_
 }
 
 // Called by the battle and the title for the turning cursors. A negative scale is a half turn.
-void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, [[maybe_unused]] int transparent,
-                      int mirror) {
+void kit::DrawImageRotated(int x, int y, double scale, double angle, int image, Mirror mirror) {
     PassCall pass;
     pass.call = NewCall(kit::DrawOp::Rotated, x, y, 0, 0);
     pass.call.image = image;
     pass.call.scale = scale;
     pass.call.angle = angle;
-    pass.call.mirror = mirror;
+    pass.call.mirror = static_cast<int>(mirror);
     Record(pass.call);
     DrawInPass(pass);
 }
 
 // Called by the HUD for the speed needle.
-void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_unused]] int thickness) {
+void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour) {
     PassCall pass;
     pass.call = NewCall(kit::DrawOp::Line, x1, y1, x2, y2);
     pass.call.colour = colour;
@@ -361,18 +355,18 @@ void kit::DrawLine(int x1, int y1, int x2, int y2, unsigned int colour, [[maybe_
 }
 
 // Called by the fades (every frame, often at opacity 0), the flash, the HP cover, the start band
-// and the manual panel. fill 0 draws the one-pixel outline, which the game never asks for.
-void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+// and the manual panel, always Filled; the tests draw the Outline too.
+void kit::DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, Fill fill) {
     PassCall pass;
     pass.call = NewCall(kit::DrawOp::Box, x1, y1, x2, y2);
     pass.call.colour = colour;
-    pass.fill = fill;
+    pass.fill = static_cast<int>(fill);
     Record(pass.call);
     DrawInPass(pass);
 }
 
-// Called by the explosion effects and the title's golem dot. Always filled.
-void kit::DrawCircle(int x, int y, int radius, unsigned int colour, [[maybe_unused]] int fill) {
+// Called by the explosion effects and the title's golem dot.
+void kit::DrawCircle(int x, int y, int radius, unsigned int colour) {
     PassCall pass;
     pass.call = NewCall(kit::DrawOp::Circle, x, y, 0, 0);
     pass.call.radius = radius;

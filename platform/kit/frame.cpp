@@ -12,7 +12,7 @@ void HoldPointer(int& x, int& y, bool farEdges) {
 }
 
 // Called by FrameStep at the start of every pass, before the pacing sleep.
-int kit::GetMillis([[maybe_unused]] int unused) { return Core().host->millis(); }
+int kit::GetMillis() { return Core().host->millis(); }
 
 // Called by FrameStep to top the frame up to 16 ms.
 void kit::Sleep(int millis) { Core().host->sleep(millis); }
@@ -39,7 +39,7 @@ void kit::SetMousePosition(int x, int y) {
 }
 
 // Called by the main loop at the end of every pass with 1 (Escape); no other key is known.
-int kit::IsKeyDown(int scanCode) { return scanCode == 1 && Core().input.escape ? 1 : 0; }
+bool kit::IsKeyDown(int scanCode) { return scanCode == 1 && Core().input.escape; }
 
 // Called by FrameStep last.
 int kit::PumpMessages() { return Core().host->pumpMessages(); }

@@ -225,7 +225,7 @@ const ImageRecord* FindRecord(int image) {
 
 // Called by PlatformInit, after the previous run freed its images.
 void ResetImageHandles() {
-    kit::FreeAllImages(0);
+    kit::FreeAllImages();
     Images().firstHandle = 1;
 }
 
@@ -258,7 +258,7 @@ const OpaqueRuns* FindImageRuns(int image) {
 int LiveImageCount() { return static_cast<int>(Images().images.size()); }
 
 // Called by LoadTitleScene and LoadBattleScene, at a scene switch, for each whole picture.
-int kit::LoadImage(const char* fileName, [[maybe_unused]] int flags) {
+int kit::LoadImage(const char* fileName) {
     if (!Core().running) return -1;
     Picture picture;
     // Without files a whole picture has no size the game could ask for: nothing is drawn.
@@ -270,7 +270,7 @@ int kit::LoadImage(const char* fileName, [[maybe_unused]] int flags) {
 // Called by the scene loaders for the number strip, the menu logo and the soldiers. Every tile
 // must lie inside the picture, and count must fit across x down; otherwise nothing is made.
 int kit::LoadImageTiles(const char* fileName, int count, int across, int down, int tileWidth,
-                   int tileHeight, int* handles, [[maybe_unused]] int flags) {
+                   int tileHeight, int* handles) {
     if (handles == nullptr || count <= 0) return -1;
     for (int i = 0; i < count; ++i) handles[i] = -1;
     if (!Core().running || across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
@@ -297,7 +297,7 @@ int kit::LoadImageTiles(const char* fileName, int count, int across, int down, i
 
 // Called by the main loop at every scene switch and at shutdown; every handle dies, and new
 // ones get numbers never given out before in this run.
-void kit::FreeAllImages([[maybe_unused]] int unused) {
+void kit::FreeAllImages() {
     ForgetPass();
     for (Picture& picture : Images().pictures) {
         if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);

@@ -108,7 +108,7 @@ struct KitCore {
     const Host* host = kShownHost;     // chosen by UseWindowKit / UseScriptedKit / ...WithScriptedInput
     bool drawPixels = true;            // a back buffer is drawn (off: drawing is only recorded, for fast replays)
     bool gameFiles = true;             // pictures and sounds are read from their files (ScriptedKitOptions)
-    // Where a run keeps its draw calls since the last ClearScreen and the sounds it started, for
+    // Where a run keeps its draw calls since the last StartPass and the sounds it started, for
     // tests and the replay tool (hosts/scripted_records.cpp); none in the shipped game.
     std::vector<kit::DrawCall>* drawCalls = nullptr;
     std::vector<std::string>* soundsPlayed = nullptr;

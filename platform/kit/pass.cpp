@@ -2,10 +2,10 @@
 // finished pass goes to the host. What the pass knows is Core().pass (kit/pass.h).
 #include "platform/kit/internal.h"
 
-// A pass begins (ClearScreen, called by FrameStep): the memo closes the last pass's list and
+// A pass begins (kit::StartPass, called by FrameStep): the memo closes the last pass's list and
 // opens this one's; the clear waits for the first call, unless the memo's kept picture will
 // stand for the pass's front, which leaves the back buffer as it is until then.
-void StartPass() {
+void BeginPass() {
     Pass& pass = Core().pass;
     NotePassStarted(pass.changed);
     pass.clear.waits = false;

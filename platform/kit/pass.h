@@ -102,8 +102,8 @@ struct Pass {
 };
 
 // kit/pass.cpp: the pass's steps.
-// Called by ClearScreen as the game begins a pass.
-void StartPass();
+// Called by kit::StartPass as the game begins a pass.
+void BeginPass();
 // Called by every draw call of kit/draw.cpp.
 void DrawInPass(const PassCall& call);
 // Called before the back buffer's pixels are read or shown: whatever the pass left waiting is drawn.

@@ -71,7 +71,7 @@ void CloseAudio() {
 
 // Called by PlatformInit, after the previous run freed its sounds.
 void ResetSoundHandles() {
-    kit::FreeAllSounds(0);
+    kit::FreeAllSounds();
     Sounds().firstHandle = 1;
 }
 
@@ -79,7 +79,7 @@ int LiveSoundCount() { return static_cast<int>(Sounds().sounds.size()); }
 const std::string& CurrentMusicName() { return Sounds().musicName; }
 
 // Called by the scene loaders for each sound effect, always with 3 buffers.
-int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unused) {
+int kit::LoadSound(const char* fileName, int buffers) {
     if (!Core().running || fileName == nullptr) return -1;
     buffers = buffers < 1 ? 1 : (buffers > kMostBuffers ? kMostBuffers : buffers);
     const std::string path = Core().gameFiles ? ResolveFileName(fileName) : std::string();
@@ -107,21 +107,21 @@ int kit::LoadSound(const char* fileName, int buffers, [[maybe_unused]] int unuse
     return Sounds().firstHandle + static_cast<int>(Sounds().sounds.size()) - 1;
 }
 
-// Called by the scenes for effects, always with play type 1 (in the background) and restart 1.
-// Play type 3 loops. The sound's next channel is cut off if it still plays.
-void kit::PlaySound(int sound, int playType, [[maybe_unused]] int restart) {
+// Called by the scenes for effects, always with Once. The sound's next channel is cut off if it
+// still plays.
+void kit::PlaySound(int sound, PlayType playType) {
     SoundRecord* record = FindSound(sound);
     if (record == nullptr) return;
     if (Core().soundsPlayed != nullptr) Core().soundsPlayed->push_back(record->fileName);
     if (record->chunk == nullptr) return;
     const int channel = record->firstChannel + record->next;
     record->next = (record->next + 1) % record->buffers;
-    Mix_PlayChannel(channel, record->chunk, playType == 3 ? -1 : 0);
+    Mix_PlayChannel(channel, record->chunk, playType == PlayType::Loop ? -1 : 0);
 }
 
-// Called by the title and the battle phases when their music starts (play type 3: looping).
+// Called by the title and the battle phases when their music starts, always with Loop.
 // Whatever played before stops, also when the new file cannot be loaded.
-int kit::PlayMusic(const char* fileName, int playType) {
+int kit::PlayMusic(const char* fileName, PlayType playType) {
     kit::StopMusic();
     if (!Core().running || fileName == nullptr) return -1;
     const std::string path = Core().gameFiles ? ResolveFileName(fileName) : std::string();
@@ -132,7 +132,7 @@ int kit::PlayMusic(const char* fileName, int playType) {
     }
     Sounds().music = Mix_LoadMUS_RW(OpenGameFile(path), 1);
     if (Sounds().music == nullptr) return -1;
-    if (Mix_PlayMusic(Sounds().music, playType == 3 ? -1 : 1) != 0) {
+    if (Mix_PlayMusic(Sounds().music, playType == PlayType::Loop ? -1 : 1) != 0) {
         Mix_FreeMusic(Sounds().music);
         Sounds().music = nullptr;
         return -1;
@@ -153,7 +153,7 @@ void kit::StopMusic() {
 
 // Called by the main loop at every scene switch and at shutdown. Channels stop before their
 // chunks are freed; the next sounds get channels from 0 again.
-void kit::FreeAllSounds([[maybe_unused]] int unused) {
+void kit::FreeAllSounds() {
     if (Sounds().audioOpen) Mix_HaltChannel(-1);
     for (SoundRecord& record : Sounds().sounds) {
         if (record.chunk != nullptr) Mix_FreeChunk(record.chunk);

@@ -37,7 +37,7 @@ void WriteSilentWav(const std::filesystem::path& path) {
 int LoadTestSound(const std::filesystem::path& folder, const char* name) {
     const std::filesystem::path path = folder / name;
     WriteSilentWav(path);
-    return kit::LoadSound(path.string().c_str(), 3, -1);
+    return kit::LoadSound(path.string().c_str(), 3);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void PrepareBattleForPlay(BattleScene& scene, const std::filesystem::path& folde
     scene.golem.hit.posX = kPlayGolemX;
     scene.golem.hit.posY = kPlayGolemY;
     scene.sequence.phase = BattlePhase::Play;
-    scene.sequence.step = StartStep::Done;
+    scene.sequence.step = BattleStep::StartDone;
     scene.hud.cursorVisible = true;
 
     scene.pictures.mountainImage = 101;
@@ -95,7 +95,7 @@ void PlayTest::SetUp() {
 
 void PlayTest::TearDown() {
     DestroyBattleScene(scene);
-    kit::FreeAllSounds(0);
+    kit::FreeAllSounds();
     kit::PlatformEnd();
     folder_.reset();
 }

@@ -37,13 +37,13 @@ int CountSound(const std::vector<std::string>& names, const std::string& file) {
 }
 
 void RunBattleFrame(BattleScene& scene, const InputState& input) {
-    kit::ClearScreen();  // keeps the draw record to one frame
+    kit::StartPass();  // keeps the draw record to one frame
     UpdateBattleScene(scene, input);
     DrawBattleScene(scene);
 }
 
 int RunUntilPhaseChanges(BattleScene& scene, int limit) {
-    const int phase = scene.sequence.phase;
+    const BattlePhase phase = scene.sequence.phase;
     for (int frame = 1; frame <= limit; ++frame) {
         RunBattleFrame(scene);
         if (scene.sequence.phase != phase) return frame;
@@ -55,12 +55,11 @@ void BattleKitTest::SetUp() {
     kit::UseScriptedKit({.drawPixels = DrawPixels(), .recordDrawCalls = RecordDrawCalls()});
     kit::PlatformInit();
     kit::SetTransparentColor(128, 128, 255);
-    kit::SetDrawTarget(-2);
     kit::SeedRandom(0);
 }
 
 void BattleKitTest::TearDown() {
-    kit::FreeAllImages(0);
-    kit::FreeAllSounds(0);
+    kit::FreeAllImages();
+    kit::FreeAllSounds();
     kit::PlatformEnd();
 }

@@ -68,12 +68,13 @@ std::uint32_t Expected(const std::vector<std::uint32_t>& drawn, int width, int h
 }  // namespace
 
 int main(int argc, char** argv) {
-    int scale = 0, fullscreen = -1, wantWidth = 0, wantHeight = 0;
+    kit::ScreenChoice screen = kit::ScreenChoice::AsGameAsks;
+    int scale = 0, wantWidth = 0, wantHeight = 0;
     int at = 1;
     for (; at + 2 < argc; ++at) {
         const std::string option = argv[at];
         if (option == "--fullscreen") {
-            fullscreen = 1;
+            screen = kit::ScreenChoice::FullScreen;
         } else if (option == "--scale" && at + 3 < argc) {
             scale = std::atoi(argv[++at]);
         } else if (option == "--size" && at + 3 < argc) {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     argv += at - 1;
-    kit::SetDisplayChoice(scale, fullscreen);
+    kit::SetDisplayChoice(scale, screen);
     std::ifstream file(argv[1], std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();

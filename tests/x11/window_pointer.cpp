@@ -28,17 +28,18 @@ bool Run(const std::string& command) { return std::system(command.c_str()) == 0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    int scale = 0, fullscreen = -1, at = 1;
+    kit::ScreenChoice screen = kit::ScreenChoice::AsGameAsks;
+    int scale = 0, at = 1;
     std::string resize;
     for (; at < argc; ++at) {
         const std::string option = argv[at];
-        if (option == "--fullscreen") fullscreen = 1;
+        if (option == "--fullscreen") screen = kit::ScreenChoice::FullScreen;
         else if (option == "--scale" && at + 1 < argc) scale = std::atoi(argv[++at]);
         else if (option == "--resize" && at + 1 < argc) resize = argv[++at];
         else break;
     }
     kit::SetWindowTitle("StoneStomp");
-    kit::SetDisplayChoice(scale, fullscreen);
+    kit::SetDisplayChoice(scale, screen);
     if (kit::PlatformInit() != 0) {
         std::fprintf(stderr, "window-pointer: no window: %s\n", kit::PlatformError());
         return 1;

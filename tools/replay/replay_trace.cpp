@@ -77,20 +77,20 @@ void TraceUnits(Json& json, const char* key, const UnitList& units) {
     json.Key(key);
     json.Open('[');
     for (const auto& u : units)
-        json.Ints({u->type, u->state, u->hit.posX, u->hit.posY, u->timer, u->hit.radius, u->hit.solid ? 1 : 0});
+        json.Ints({static_cast<int>(u->type), static_cast<int>(u->state), u->hit.posX, u->hit.posY, u->timer, u->hit.radius, u->hit.solid ? 1 : 0});
     json.Close(']');
 }
 
 void TraceTitle(Json& json, const TitleScene& title) {
-    json.Key("state"); json.Int(title.state);
-    json.Key("step"); json.Int(title.step);
+    json.Key("state"); json.Int(static_cast<int>(title.state));
+    json.Key("step"); json.Int(static_cast<int>(title.step));
     json.Key("manualPage"); json.Int(title.manualPage);
     json.Key("bestScore"); json.Int(static_cast<unsigned int>(title.bestScore));
 }
 
 void TraceBattle(Json& json, const BattleScene& b) {
-    json.Key("phase"); json.Int(b.sequence.phase);
-    json.Key("step"); json.Int(b.sequence.step);
+    json.Key("phase"); json.Int(static_cast<int>(b.sequence.phase));
+    json.Key("step"); json.Int(static_cast<int>(b.sequence.step));
     json.Key("phaseTimer"); json.Int(b.sequence.phaseTimer);
     json.Key("hp"); json.Int(b.golem.hp);
     json.Key("speed"); json.Float(b.advance.speed);
@@ -113,7 +113,7 @@ void TraceBattle(Json& json, const BattleScene& b) {
     json.Open('[');
     for (const GolemArm& arm : b.golem.arms) {
         json.Open('{');
-        json.Key("state"); json.Int(arm.state);
+        json.Key("state"); json.Int(static_cast<int>(arm.state));
         json.Key("timer"); json.Int(arm.timer);
         const ArmPose& p = arm.pose;
         json.Key("pose"); json.Ints({p.x0, p.x1, p.x2, p.y0, p.y1, p.y2});
@@ -127,7 +127,7 @@ void TraceBattle(Json& json, const BattleScene& b) {
     TraceUnits(json, "troops", b.field.troops);
     json.Key("effects");
     json.Open('[');
-    for (const auto& e : b.effects) json.Ints({e->x, e->y, e->radius, e->timer, e->state, e->visible ? 1 : 0});
+    for (const auto& e : b.effects) json.Ints({e->x, e->y, e->radius, e->timer, static_cast<int>(e->state), e->visible ? 1 : 0});
     json.Close(']');
 }
 }  // namespace
