@@ -149,7 +149,7 @@ TEST(SoundLevels, TheMixersVolumesFollowTheSettings) {
     ASSERT_EQ(kit::PlatformInit(), 0) << kit::PlatformError();
     const int thirty = 30 * MIX_MAX_VOLUME / 100;
     EXPECT_EQ(Mix_VolumeMusic(-1), 0);
-    for (int i = 0; i < 4; ++i) ASSERT_GT(kit::LoadSound("sound/03_se_atack.wav", 3, 0), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_GT(kit::LoadSound("sound/03_se_atack.wav", 3), 0);
     ASSERT_GE(Mix_AllocateChannels(-1), 12);
     for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) EXPECT_EQ(Mix_Volume(channel, -1), thirty) << channel;
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
