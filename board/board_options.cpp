@@ -189,8 +189,9 @@ ParsedBoardOptions ParseBoardOptions(int argc, const char* const* argv) {
         } else if (option == "--test-fault") {
             // Not in the usage: the fault tests' own, never a board's in service.
             o.testFault = value;
-            if (o.testFault != "pause" && o.testFault != "open" && o.testFault != "socket")
-                return fail("--test-fault takes pause, open or socket");
+            if (o.testFault != "pause" && o.testFault != "open" && o.testFault != "socket" &&
+                o.testFault != "slow")
+                return fail("--test-fault takes pause, open, socket or slow");
         } else if (option == "--lease") {
             if (!ParseInt(value, 1, 86400, o.leaseSeconds)) return fail("--lease takes seconds from 1 to 86400");
         } else {

@@ -62,7 +62,7 @@ def sandbox_broken(setup, run, fault, db):
 
 def over_cpu(setup, run, db):
     """A run of 250,000 passes (the most a run may claim), a hundred more games played on after its
-    own, against a one-second CPU limit: some seconds of CPU on any machine."""
+    own, checked ten times over (a slow machine) against a one-second CPU limit: some seconds of CPU."""
     passes = int(header(run, "passes"))
     game = "".join(setup.script("full_game.txt").splitlines(True)[2:]).encode()
     more, total = b"", passes
@@ -71,7 +71,7 @@ def over_cpu(setup, run, db):
         total += sum(int(line.split()[0]) for line in game.decode().splitlines() if line.strip() and line[0] != "#")
     more += b"%d 320 240 0\n" % (250000 - total)
     long_run = edit(run, "# passes: %d" % passes, "# passes: 250000") + more
-    board = setup.start_board(db, ["--workers", "1", "--verify-cpu", "1"])
+    board = setup.start_board(db, ["--workers", "1", "--verify-cpu", "1", "--test-fault", "slow"])
     # As a text body: the HTTP library refuses a form body (what urllib sends by default) over 8 KB.
     status, reply = board.request("POST", "/api/runs?name=Hog", long_run, {"Content-Type": "text/plain"})
     assert status == 202, reply

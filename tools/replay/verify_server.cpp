@@ -91,7 +91,10 @@ long long ReadLength() {
     if (!EnterVerifySandbox()) _exit(125);
     if (limits.testFault == "open") (void)open("/etc/hostname", O_RDONLY);
     if (limits.testFault == "socket") (void)socket(AF_INET, SOCK_STREAM, 0);
-    const VerifyResult result = VerifyBestRun("run", run);
+    // The fault tests' slow machine: the run checked ten times over, so a long run meets the CPU limit.
+    const int rounds = limits.testFault == "slow" ? 10 : 1;
+    VerifyResult result;
+    for (int round = 0; round < rounds; ++round) result = VerifyBestRun("run", run);
     std::string line = result.message.substr(0, kMostMessageBytes);
     for (char& c : line)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
