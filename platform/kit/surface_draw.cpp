@@ -75,7 +75,7 @@ __attribute__((target("avx2"))) void GatherColumnsAvx2(Uint32* out, const Uint32
 }
 #endif
 
-void GatherColumns(Uint32* out, const Uint32* from, const int* columns, int begin, int end, int readable) {
+void GatherColumns(Uint32* out, const Uint32* from, const int* columns, int begin, int end, [[maybe_unused]] int readable) {
 #if defined(STONESTOMP_AVX2)
     if (haveAvx2) return GatherColumnsAvx2(out, from, columns, begin, end, readable);
 #endif

@@ -2,14 +2,14 @@
 #include "tools/replay/run_story.h"
 #include "units/battle_records.h"
 
-long StoryStride(long totalPasses) {
+long StoryStride(long long totalPasses) {
     const long perSecond = 60;
     long stride = perSecond;
     while (totalPasses / stride > kMostStorySamples) stride += perSecond;
     return stride;
 }
 
-StoryRecorder StartStory(long totalPasses) {
+StoryRecorder StartStory(long long totalPasses) {
     StoryRecorder recorder;
     recorder.story.stride = StoryStride(totalPasses);
     return recorder;

@@ -42,7 +42,7 @@ struct RunStory {
 
 // The sampling stride for a run of `totalPasses`: every second of play (60 passes), wider for
 // long runs so a chart holds at most kMostStorySamples points.
-long StoryStride(long totalPasses);
+long StoryStride(long long totalPasses);
 
 // What the run's story keeps between passes.
 struct StoryRecorder {
@@ -54,7 +54,7 @@ struct StoryRecorder {
     bool seenBattle = false;
 };
 
-StoryRecorder StartStory(long totalPasses);
+StoryRecorder StartStory(long long totalPasses);
 // After each pass; `battle` is null on the title's passes.
 void ObserveStory(StoryRecorder& recorder, long pass, const BattleScene* battle);
 // The story once the replay ended.
