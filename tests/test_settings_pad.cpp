@@ -99,7 +99,7 @@ void NoteDistance(void* context, long, const InputState&, const TitleScene*, con
 }  // namespace
 
 TEST(SettingsPad, StartOpensTheScreenAndTheGameReplaysAsIfItNeverOpened) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // the real-window run (xvfb_settings_pad.sh) chooses x11
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     TempWorkDir work;
