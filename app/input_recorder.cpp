@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include "records/input_state.h"
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "platform/kit/kit.h"
 
 namespace {

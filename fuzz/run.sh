@@ -23,10 +23,10 @@ mkdir -p "$out/artifacts"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Wall -Wextra -I"$source_dir")
 declare -A sources=(
-  [score_file]="save/score_file.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
-  [key_config]="save/key_config.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
+  [score_file]="save/score_file.cpp save/data_file.cpp platform/system/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
+  [key_config]="save/key_config.cpp save/data_file.cpp platform/system/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [replay_script]="save/replay_script.cpp"
-  [settings_file]="save/settings_file.cpp save/key_config.cpp save/data_file.cpp platform/kit/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
+  [settings_file]="save/settings_file.cpp save/key_config.cpp save/data_file.cpp platform/system/file_open.cpp platform/system/replace_file_posix.cpp save/data_lock.cpp platform/system/data_lock_posix.cpp"
   [picture_loader]="platform/*/*.cpp"
 )
 # The picture loader runs the whole kit (scripted, headless) over SDL.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "platform/system/replace_file.h"
 
 bool ReplaceFile(const char* path, const std::uint8_t* bytes, std::size_t size) {

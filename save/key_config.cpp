@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "platform/hosts/player_settings.h"
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "save/data_file.h"
 #include "save/data_lock.h"
 

@@ -2,7 +2,7 @@
 #include "save/score_file.h"
 #include <cstdio>
 #include <filesystem>
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "save/data_file.h"
 #include "save/data_lock.h"
 

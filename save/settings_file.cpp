@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "save/data_file.h"
 #include "save/data_lock.h"
 #include "save/key_config.h"

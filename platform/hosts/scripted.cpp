@@ -2,7 +2,7 @@
 // between passes. Also the watch host (the real window with this input) and the controls of
 // hosts/scripted.h that choose a host and look at a run.
 #include "platform/kit/kit.h"
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "platform/kit/internal.h"
 #include "platform/hosts/host.h"
 #include "platform/hosts/scripted.h"

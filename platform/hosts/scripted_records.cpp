@@ -1,7 +1,7 @@
 // What a run keeps for tests and the replay tool when asked: the draw calls since the last
 // StartPass and the sounds started since they were last taken. Linked only into them.
 #include <utility>
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "platform/kit/internal.h"
 #include "platform/hosts/host.h"
 #include "platform/hosts/scripted.h"

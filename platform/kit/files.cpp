@@ -1,7 +1,7 @@
 // Finding and opening the game's picture and sound files, also when their names differ in letter case.
 #include <filesystem>
 #include <strings.h>
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include "platform/kit/asset_folder.h"
 #include "platform/kit/internal.h"
 

@@ -1,6 +1,6 @@
 // The data folder's lock on POSIX systems: flock on Data/Save.lock, polled so it cannot hang.
 #include "platform/system/data_lock.h"
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>

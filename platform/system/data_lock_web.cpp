@@ -2,7 +2,7 @@
 // for and followed by the page's pre.js (Module.stonestompLock), waited for here with yielding sleeps.
 #include <emscripten.h>
 #include "platform/system/data_lock.h"
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 
 namespace {
 constexpr int kPollMillis = 5;

@@ -1,8 +1,9 @@
 // Opening the game's own files: regular files only, never blocking, never through a planted link.
-#include "platform/kit/file_open.h"
+#include "platform/system/file_open.h"
 #include <cerrno>
 
 namespace {
+// One switch for the whole process, set by the hosts: a check of a run in its sandbox opens nothing.
 bool fileAccess = true;
 }
 
