@@ -20,6 +20,13 @@ void UsePlayerSettings(const PlayerSettings& settings) {
 
 const PlayerSettings& CurrentPlayerSettings() { return current; }
 
+PlayerSettings SettingsAsTheyAre(int keys[kSettingKeys]) {
+    PlayerSettings now = current;
+    now.mute = SoundMuted();
+    for (int i = 0; i < kSettingKeys; ++i) keys[i] = BoundKeyCode(i);
+    return now;
+}
+
 void SetSettingsSaver(void (*save)(const SettingsChange&)) { saver = save; }
 
 void SaveSettingsChange(const SettingsChange& change) {

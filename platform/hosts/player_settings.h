@@ -55,6 +55,9 @@ const PlayerSettings& CurrentPlayerSettings();
 // Called by the game's start: where the screen's changes go when it closes (the settings file and
 // the key file). Without one they last for the run.
 void SetSettingsSaver(void (*save)(const SettingsChange& change));
+// What the screen opens on: the settings as they are now, the mute as the M key left it, and the
+// seven play keys as bound.
+PlayerSettings SettingsAsTheyAre(int keys[kSettingKeys]);
 // Called by the hosts when the screen closes with something changed.
 void SaveSettingsChange(const SettingsChange& change);
 

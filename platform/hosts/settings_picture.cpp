@@ -1,6 +1,8 @@
 // The settings screen drawn over the dimmed last picture, in the Paused picture's colours.
 #include "platform/hosts/settings_picture.h"
 #include "platform/hosts/settings_font.h"
+#include <cstring>
+#include "platform/kit/kit.h"
 
 namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kGrey = 0xFFA0A0A0u, kDark = 0xFF303030u;
@@ -70,4 +72,13 @@ void DrawSettingsPicture(std::uint32_t* pixels, int width, int height, int pitch
     const std::string help = hint;
     Text(pixels, width, height, pitch, (width - FontTextWide(help, g)) / 2, height - 24, g, help, kGrey);
     if (screen.pointerX >= 0 && screen.pointerY >= 0) Pointer(pixels, width, height, pitch, screen.pointerX, screen.pointerY);
+}
+
+std::vector<std::uint32_t> PictureUnderSettings(const std::uint32_t* lastPicture, int pitch) {
+    constexpr std::size_t kWidth = kit::kScreenWidth;
+    std::vector<std::uint32_t> under(kWidth * kit::kScreenHeight, 0xFF000000u);
+    if (lastPicture == nullptr) return under;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(kit::kScreenHeight); ++y)
+        std::memcpy(under.data() + y * kWidth, lastPicture + y * static_cast<std::size_t>(pitch), kWidth * 4);
+    return under;
 }

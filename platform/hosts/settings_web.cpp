@@ -132,17 +132,9 @@ bool WebSettingsWanted() {
 }
 
 void RunWebSettings(const std::uint32_t* lastPicture, int pitch, void (*show)(const std::uint32_t* pixels)) {
-    std::vector<std::uint32_t> under(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0xFF000000u);
-    if (lastPicture != nullptr) {
-        for (int y = 0; y < kBackBufferHeight; ++y) {
-            std::memcpy(under.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
-                        lastPicture + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), kBackBufferWidth * 4);
-        }
-    }
-    PlayerSettings now = CurrentPlayerSettings();
-    now.mute = SoundMuted();
+    const std::vector<std::uint32_t> under = PictureUnderSettings(lastPicture, pitch);
     int keys[kSettingKeys];
-    for (int i = 0; i < kSettingKeys; ++i) keys[i] = BoundKeyCode(i);
+    PlayerSettings now = SettingsAsTheyAre(keys);
     SettingsScreen screen;
     OpenSettingsScreen(screen, now, keys, false, 1);
     web_settings_opened(1);

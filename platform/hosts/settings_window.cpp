@@ -92,18 +92,10 @@ bool OpensSettings(const SDL_Event& event) {
 }
 
 void RunSettingsWindow(const std::uint32_t* lastPicture, int pitch, const SettingsWindowHooks& hooks) {
-    std::vector<std::uint32_t> under(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0xFF000000u);
-    if (lastPicture != nullptr) {
-        for (int y = 0; y < kBackBufferHeight; ++y) {
-            std::memcpy(under.data() + static_cast<std::size_t>(y) * kBackBufferWidth,
-                        lastPicture + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), kBackBufferWidth * 4);
-        }
-    }
-    PlayerSettings now = CurrentPlayerSettings();
-    now.mute = SoundMuted();
-    now.fullscreen = hooks.fullscreen;
+    const std::vector<std::uint32_t> under = PictureUnderSettings(lastPicture, pitch);
     int keys[kSettingKeys];
-    for (int i = 0; i < kSettingKeys; ++i) keys[i] = BoundKeyCode(i);
+    PlayerSettings now = SettingsAsTheyAre(keys);
+    now.fullscreen = hooks.fullscreen;
     SettingsScreen screen;
     OpenSettingsScreen(screen, now, keys, true, hooks.mostScale);
     PauseEffects(true);
