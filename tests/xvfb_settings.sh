@@ -12,66 +12,15 @@ source "$source/tests/support/scratch.bash"
 source "$source/tests/support/xvfb.bash"
 start_xvfb 391 440
 
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+source "$source/tests/support/key_play.bash"
 # A tap: the screen takes every key press, however short.
 tap() { local key=$1 n=${2:-1}; for _ in $(seq "$n"); do xdotool key "$key"; sleep 0.05; done; }
-
-start() {  # name, options...: the game in its folder, recorded; sets window, left, top
-  local name=$1
-  shift
-  (cd "$dir/$name" && SDL_AUDIODRIVER=dummy STONESTOMP_RECORD="$dir/$name.txt" exec "$build/stonestomp" --scale 1 "$@") &
-  game_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^StoneStomp$' | head -n1)
-  [[ -n "$window" ]] || { echo "$name: no StoneStomp window"; exit 1; }
-  xdotool windowfocus --sync "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  left=$X top=$Y
-  sleep 1
-}
-
-finish() {  # name: Escape ends the game with status 0
-  hold Escape 0.2
-  local status=0
-  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && { echo "$1: Escape did not end the game"; exit 1; }
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [[ $status -eq 0 ]] || { echo "$1: the game ended with status $status"; exit 1; }
-}
-
 setting() { awk -v name="$2" '$1 == name { print $2 }' "$1/Data/Settings.txt"; }
 keys() { od -An -td4 -v "$1/Data/KeyConfig.dat" | xargs; }
-passes_with() {  # recording, bit
-  awk -v bit="$2" '!/^#/ && int($4 / bit) % 2 == 1 { n += $1 } END { print n + 0 }' "$1"
-}
-pointer() {
-  eval "$(xdotool getmouselocation --shell)"
-  px=$((X - left)) py=$((Y - top))
-}
-move_to() {  # x, y in the window, by the arrow keys
-  local tx=$1 ty=$2 dx dy key secs
-  for _ in $(seq 200); do
-    pointer
-    dx=$((tx - px)) dy=$((ty - py))
-    if ((dx * dx > 36)); then
-      key=$( ((dx > 0)) && echo Right || echo Left)
-      secs=$( ((dx * dx > 6400)) && echo 0.2 || echo 0.02)
-    elif ((dy * dy > 36)); then
-      key=$( ((dy > 0)) && echo Down || echo Up)
-      secs=$( ((dy * dy > 6400)) && echo 0.2 || echo 0.02)
-    else
-      return 0
-    fi
-    hold "$key" "$secs"
-    sleep 0.05
-  done
-  echo "the arrow keys never brought the pointer to $tx,$ty (it is at $px,$py)"
-  exit 1
-}
 
 # The screen, by keys alone: the rows start at the music's volume.
 game_folder "$dir/set"
-start set
+start set --scale 1
 tap F1
 sleep 0.3
 tap Down           # effects
@@ -126,7 +75,7 @@ echo "set: best saved $played, replayed $replayed"
 [[ $played == "$replayed" ]] || { echo "set: the replayed recording saves a different best score"; exit 1; }
 
 # Started again: the screen opens on music 0 (one step up gives 10) and A is still the left arm.
-start set
+start set --scale 1
 tap F1
 sleep 0.3
 tap Right          # the music, from 0
@@ -161,7 +110,7 @@ for case in garbage fifo link; do
     link) ln -s "$dir/outside/precious" "$dir/$case/Data/Settings.txt" ;;
   esac
   before=$(what_stands "$case")
-  start "$case"
+  start "$case" --scale 1
   [[ $(what_stands "$case") == "$before" ]] || { echo "$case: the start changed Data/Settings.txt"; exit 1; }
   tap F1
   sleep 0.3
