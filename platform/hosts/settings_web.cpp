@@ -8,6 +8,7 @@
 #include "platform/hosts/key_codes.h"
 #include "platform/hosts/pad_stick.h"
 #include "platform/hosts/play_keys.h"
+#include "platform/hosts/settings_apply.h"
 #include "platform/hosts/settings_picture.h"
 #include "platform/hosts/settings_screen.h"
 #include "platform/kit/internal.h"
@@ -109,16 +110,6 @@ ScreenEffect OnKey(SettingsScreen& screen, const std::string& name) {
     }
     return {};
 }
-
-void Apply(const SettingsScreen& screen, const ScreenEffect& effect) {
-    const PlayerSettings& s = screen.change.settings;
-    if (effect.applied & (kMusicBit | kEffectsBit)) SetSoundVolumes(s.musicVolume, s.effectsVolume);
-    if (effect.applied & kMuteBit) SetSoundMute(s.mute);
-    if (effect.sample) PlayEffectSample();
-    if (effect.applied & kDeadZoneBit) SetStickDeadZone(s.deadZone);
-    if (effect.applied & kPointerSpeedBit) SetPointerSpeed(s.pointerSpeed);
-    if (effect.applied & kKeysBit) kit::SetPlayKeys(screen.change.keys, kSettingKeys);
-}
 }  // namespace
 
 void ListenForWebSettings() { web_settings_listen(); }
@@ -160,7 +151,7 @@ void RunWebSettings(const std::uint32_t* lastPicture, int pitch, void (*show)(co
             if (kind == kKey) one = OnKey(screen, text);
             if (kind == kMove) PointSettingsScreen(screen, numbers[0], numbers[1]);
             if (kind == kClick) one = ClickSettingsScreen(screen, numbers[0], numbers[1]);
-            Apply(screen, one);
+            ApplySettingsEffect(screen, one);
             redraw = true;
         }
         const int pads = web_settings_pads();
@@ -172,7 +163,7 @@ void RunWebSettings(const std::uint32_t* lastPicture, int pitch, void (*show)(co
         for (const auto& p : padCommands) {
             if ((pressed & p.bit) != 0 && screen.open) {
                 effect = CommandSettingsScreen(screen, p.command);
-                Apply(screen, effect);
+                ApplySettingsEffect(screen, effect);
                 redraw = true;
             }
         }

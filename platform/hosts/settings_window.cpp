@@ -6,6 +6,7 @@
 #include "platform/hosts/key_codes.h"
 #include "platform/hosts/pad_stick.h"
 #include "platform/hosts/play_keys.h"
+#include "platform/hosts/settings_apply.h"
 #include "platform/hosts/settings_picture.h"
 #include "platform/hosts/settings_screen.h"
 #include "platform/kit/internal.h"
@@ -64,15 +65,10 @@ bool StickCommand(const SDL_Event& event, int* held, ScreenCommand* command) {
 }
 
 void Apply(const SettingsScreen& screen, const ScreenEffect& effect, const SettingsWindowHooks& hooks) {
+    ApplySettingsEffect(screen, effect);
     const PlayerSettings& s = screen.change.settings;
-    if (effect.applied & (kMusicBit | kEffectsBit)) SetSoundVolumes(s.musicVolume, s.effectsVolume);
-    if (effect.applied & kMuteBit) SetSoundMute(s.mute);
-    if (effect.sample) PlayEffectSample();
-    if (effect.applied & kDeadZoneBit) SetStickDeadZone(s.deadZone);
-    if (effect.applied & kPointerSpeedBit) SetPointerSpeed(s.pointerSpeed);
     if (effect.applied & (kScaleBit | kFullscreenBit)) hooks.display(s.scale, s.fullscreen);
     if (effect.applied & kPauseBit) hooks.pause(s.pauseInBackground);
-    if (effect.applied & kKeysBit) kit::SetPlayKeys(screen.change.keys, kSettingKeys);
 }
 
 void Show(const std::vector<std::uint32_t>& under, const SettingsScreen& screen, const SettingsWindowHooks& hooks) {
